@@ -16,6 +16,8 @@ enum class OpenMode {
     Append,     // created or extended, write at the end
     CreateNew,  // created exclusively: fails when the file exists
     ReadWrite,  // created or emptied, written, rewound and read back
+    Replace,    // written, rewound and read back in an aside file that replaces the file when
+                // the unit is closed; a pipe, a terminal or a device is written in place
 };
 
 // Maps a platform errno onto the engine's status codes: not found 2, not a directory 3,
@@ -23,9 +25,15 @@ enum class OpenMode {
 int status_from_errno(int err);
 
 // Opens a file on a unit (closing what the unit held). Sets and returns run.rs.io_status.
+// A work file of the run is created exclusively with mode 0600 and never opened through a link.
 int open_unit(Run& run, int unit, const std::string& path, OpenMode mode);
+// Whether the path names a work file of the run ("???<run id>kv.txt" in the temporary folder).
+bool is_run_work_file(const Run& run, const std::string& path);
 bool unit_is_open(const Run& run, int unit);
 const std::string& unit_path(const Run& run, int unit);
+// Whether a read of the open file may wait for a writer (a pipe or other special file), so that
+// a Ctrl+C during the wait ends the run.
+bool unit_read_may_wait(const std::FILE* f);
 // Reads one line without its line end, as text_lines.h reads lines, keeping at most `keep`
 // characters: 0, -1 at end of file, or an error. A line running on far past `keep` stops the run
 // with a message naming the file and the line.
@@ -33,9 +41,16 @@ int read_unit_line(Run& run, int unit, std::string& line, std::size_t keep = kLo
 // Writes the text followed by CR LF. 0 or an error code.
 int write_unit_line(Run& run, int unit, std::string_view text);
 int rewind_unit(Run& run, int unit);
+// Empties a unit open for writing and reading and writes it from the start. 0 or an error.
+int empty_unit(Run& run, int unit);
 // Closes the unit (nothing when it is not open); optionally deletes the file. Returns 0, or the
-// error of the final write when buffered output could not be written.
+// error of the final write when buffered output could not be written. A unit opened with
+// OpenMode::Replace replaces its file now, unless delete_file is set or a write failed: the
+// aside file is then removed and the file keeps what it held.
 int close_unit(Run& run, int unit, bool delete_file = false);
+// Closes a unit whose file is not whole: a file written aside is removed (the file of its name
+// keeps what it held); any other file stays.
+void drop_unit(Run& run, int unit);
 void close_all_units(Run& run);
 
 // Files read by the run are remembered (opening a unit for reading does it); an output file
