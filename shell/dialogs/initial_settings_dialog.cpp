@@ -51,6 +51,10 @@ InitialSettingsDialog::InitialSettingsDialog(InitialSettings& running, std::stri
     form->addRow("Prompt for output file name?", yes_no_row(this, prompt_yes_, prompt_no_));
     form->addRow("Show \"Welcome\" help?", yes_no_row(this, welcome_yes_, welcome_no_));
     layout->addLayout(form);
+    note_ = new QLabel;
+    note_->setWordWrap(true);
+    note_->hide();
+    layout->addWidget(note_);
     layout->addWidget(new QLabel("To reset to default values, delete file \"Korvelan.ini\" and restart Korvelan."));
     add_ok_cancel_help(*this, *layout, help, help_context::kInitialSettings);
     set_choice(settings_shown(running_));
@@ -76,8 +80,23 @@ void InitialSettingsDialog::set_choice(const SettingsChoice& c) {
     (c.welcome ? welcome_yes_ : welcome_no_)->setChecked(true);
 }
 
+std::string InitialSettingsDialog::refusal_note() const { return note_->isHidden() ? std::string() : stext(note_->text()); }
+
 void InitialSettingsDialog::accept() {
-    const SettingsChoice c = choice();
+    SettingsChoice c = choice();
+    const std::vector<SettingsRefusal> refused = refused_settings(c);
+    if (!refused.empty()) {
+        const SettingsChoice old = settings_shown(running_);
+        std::string note;
+        for (const SettingsRefusal& r : refused) {
+            c.*r.box = old.*r.box;
+            note += (note.empty() ? "" : "\n") + r.message;
+        }
+        set_choice(c);
+        note_->setText(qtext(note));
+        note_->show();
+        return;
+    }
     QDialog::accept();
     write_status_ = apply_settings_choice(running_, c, path_, console_);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/run/message_texts_shell.h"
 #include "engine/run/numtext.h"
 #include "engine/run/text_columns.h"
 #include "shell/services/file_filters.h"
@@ -11,12 +12,29 @@ namespace korvelan {
 
 namespace {
 
-// A box's text replaces the setting unless it is empty; a NUL character ends it. A text longer
-// than the field is cut before the character that does not fit whole, so the name stays UTF-8.
+std::string_view box_text(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// The four boxes: the setting each fills, its name in messages and its width.
+struct SettingsBox {
+    std::string SettingsChoice::*box;
+    std::string InitialSettings::*setting;
+    const char* name;
+    std::size_t width;
+};
+constexpr SettingsBox kBoxes[] = {
+    {&SettingsChoice::editor, &InitialSettings::editor, "Editor path", settings_width::kEditor},
+    {&SettingsChoice::spreadsheet, &InitialSettings::spreadsheet, "Excel path", settings_width::kPath},
+    {&SettingsChoice::filter, &InitialSettings::filter, "Filter for file selection", settings_width::kFilter},
+    {&SettingsChoice::temp_directory, &InitialSettings::temp_directory, "Temporary directory for work files",
+     settings_width::kPath},
+};
+
+// A box's text replaces the setting whole unless it is empty or does not fit: a shorter name
+// would name another program or folder, a shorter filter lose its pattern.
 void take_text(std::string& setting, std::string_view text, std::size_t width) {
-    text = text.substr(0, text.find('\0'));
-    if (text.empty()) return;
-    setting = std::string(utf8_prefix(text, width));
+    text = box_text(text);
+    if (text.empty() || !fits_setting(text, width)) return;
+    setting = std::string(text);
 }
 
 }  // namespace
@@ -32,13 +50,19 @@ SettingsChoice settings_shown(const InitialSettings& s) {
     return c;
 }
 
+std::vector<SettingsRefusal> refused_settings(const SettingsChoice& choice) {
+    std::vector<SettingsRefusal> refused;
+    for (const SettingsBox& b : kBoxes)
+        if (!fits_setting(box_text(choice.*b.box), b.width))
+            refused.push_back({b.box, std::string(b.name) + msg::kSettingTooLong + std::to_string(b.width) +
+                                          msg::kSettingTooLongTail});
+    return refused;
+}
+
 int apply_settings_choice(InitialSettings& running, const SettingsChoice& choice,
                           const std::string& settings_path, ConsoleWindowServices& console) {
     InitialSettings written = running;
-    take_text(written.editor, choice.editor, settings_width::kEditor);
-    take_text(written.spreadsheet, choice.spreadsheet, settings_width::kPath);
-    take_text(written.temp_directory, choice.temp_directory, settings_width::kPath);
-    take_text(written.filter, choice.filter, settings_width::kFilter);
+    for (const SettingsBox& b : kBoxes) take_text(written.*b.setting, choice.*b.box, b.width);
     written.report_prompt = choice.report_prompt ? 'Y' : 'N';
     written.welcome = choice.welcome ? 'Y' : 'N';
     const int status = write_settings_file(settings_path, written);

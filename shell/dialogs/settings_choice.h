@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/run/host_services.h"
 
@@ -21,8 +22,17 @@ struct SettingsChoice {
 // The dialog on opening: each setting without trailing blanks.
 SettingsChoice settings_shown(const InitialSettings& settings);
 
-// OK: a non-empty box (cut at a NUL character, then to the width of its setting) replaces its
-// setting, an empty one leaves it; the file at settings_path is rewritten (stopping at the first
+// A box whose text is longer than its setting holds: which box, and the message that names it
+// and the limit.
+struct SettingsRefusal {
+    std::string SettingsChoice::*box;
+    std::string message;
+};
+// The boxes of the choice whose text (up to a NUL character) does not fit, in the dialog's order.
+std::vector<SettingsRefusal> refused_settings(const SettingsChoice& choice);
+
+// OK: a non-empty box (cut at a NUL character) that fits its setting replaces it whole; an empty
+// one, or one refused_settings names, leaves the old value; the file at settings_path is rewritten (stopping at the first
 // failing write) with the chosen temporary directory, which the running program only takes at
 // its next start; the running filter becomes a usable description with its pattern ("All Files
 // (*.*)" when the text names none). Then the console's waiting prompt gets its Enter. Returns 0

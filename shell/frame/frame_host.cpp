@@ -6,7 +6,7 @@ FrameHost::FrameHost(TextWindow& window, Launcher& launcher, FilePrompter& promp
     : DesktopHost(window), launcher_(launcher), prompter_(prompter), help_(help) {}
 
 WindowLine FrameHost::window_line() {
-    return [this](std::string_view text) { write_text_window_line(text); };
+    return [this](std::string_view text) { show_output_line(text); };
 }
 
 void FrameHost::clear_finish_iterating() {

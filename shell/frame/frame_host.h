@@ -20,6 +20,7 @@ public:
     // Shows the Welcome dialog; the frame decides whether it is wanted.
     std::function<void()> on_welcome;
 
+    // Where the shell's services show their lines: output only, never a typed answer.
     WindowLine window_line();
 
     void clear_finish_iterating() override;

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
 #include "engine/run/file_units.h"
+#include "engine/run/message_texts_shell.h"
 #include "engine/run/numtext.h"
 
 namespace korvelan {
@@ -85,11 +87,14 @@ int run_program_with_argument(Launcher& launcher, const WindowLine& window, std:
 namespace {
 
 // The output of a running batch file, shown in the window a line at a time in the order it came,
-// then how the file ended. Showing a line lets the window take events, among them more output or
-// the end: those only queue behind the lines not yet shown.
+// each after the batch file's name in brackets, so that the batch's own lines (a run's failure
+// among them) are not taken for the window's. Showing a line may let the window take events,
+// among them more output or the end: those only queue behind the lines not yet shown.
 class BatchFileOutput {
 public:
-    BatchFileOutput(WindowLine window, std::string file) : window_(std::move(window)), file_(std::move(file)) {}
+    BatchFileOutput(WindowLine window, std::string file, std::string log)
+        : window_(std::move(window)), file_(std::move(file)), log_(std::move(log)),
+          tag_("[" + std::filesystem::path(file_).filename().string() + "] ") {}
     void add(std::string_view bytes) {
         pending_.append(bytes);
         show();
@@ -109,11 +114,15 @@ private:
                 std::string line = pending_.substr(0, eol);
                 pending_.erase(0, eol == std::string::npos ? pending_.size() : eol + 1);
                 if (!line.empty() && line.back() == '\r') line.pop_back();
-                window_(line);
+                window_(tag_ + line);
             } else if (status_) {
-                window_(*status_ == 0   ? "Batch file ended, exit status 0: " + file_
-                        : *status_ > 0  ? "Batch file failed, exit status " + std::to_string(*status_) + ": " + file_
-                                        : "Batch file was stopped by a signal: " + file_);
+                // The shell that records the ending was stopped itself: the window says so, and
+                // so does the log.
+                if (*status_ < 0) {
+                    const std::string stopped = msg::kBatchStopped + file_;
+                    window_(stopped);
+                    std::ofstream(log_, std::ios::binary | std::ios::app) << stopped << '\n';
+                }
                 status_.reset();
                 break;
             } else {
@@ -125,22 +134,61 @@ private:
 
     WindowLine window_;
     std::string file_;
+    std::string log_;
+    std::string tag_;
     std::string pending_;
     std::optional<int> status_;
     bool showing_ = false;
 };
 
+// Runs the batch file ($1) and adds how it ended to its output: $2 (exit status 0), $3 with the
+// status (another status), $4 (a signal, which the shell gives as a status above 128), each
+// followed by the file.
+constexpr const char* kBatchRecorder =
+    "/bin/sh \"$1\"\n"
+    "s=$?\n"
+    "if [ \"$s\" -eq 0 ]; then printf '%s%s\\n' \"$2\" \"$1\"\n"
+    "elif [ \"$s\" -gt 128 ]; then printf '%s%s\\n' \"$4\" \"$1\"\n"
+    "else printf '%s%s: %s\\n' \"$3\" \"$s\" \"$1\"; fi\n"
+    "exit \"$s\"\n";
+
+bool can_append_to(const std::string& path) {
+    return static_cast<bool>(std::ofstream(path, std::ios::binary | std::ios::app));
+}
+
 }  // namespace
 
+std::string batch_log_path(std::string_view batch_file, std::string_view fallback_folder) {
+    const std::filesystem::path file(std::string(trim(batch_file)));
+    std::filesystem::path beside = file;
+    beside.replace_extension(".log");
+    // A batch file named *.log is not overwritten by its own log.
+    if (beside == file) beside += ".log";
+    if (can_append_to(beside.string())) return beside.string();
+    const std::string_view folder = trim(fallback_folder);
+    if (folder.empty()) return {};
+    const std::string other = std::string(folder) + (folder.back() == '/' ? "" : "/") + beside.filename().string();
+    return can_append_to(other) ? other : std::string();
+}
+
 bool run_batch_file(Launcher& launcher, const WindowLine& window, std::string_view name,
-                    std::string_view program_path) {
+                    std::string_view program_path, std::string_view fallback_folder) {
     const std::string file = part(name);
     if (file.empty()) return false;
-    auto shown = std::make_shared<BatchFileOutput>(window, file);
-    if (launcher.start_watched("/bin/sh", {file}, {{kProgramVariable, std::string(program_path)}},
+    const std::string log = batch_log_path(file, fallback_folder);
+    if (log.empty()) {
+        if (window) window(msg::kBatchLogNotWritable + file);
+        return false;
+    }
+    auto shown = std::make_shared<BatchFileOutput>(window, file, log);
+    const std::vector<std::string> arguments = {"-c", kBatchRecorder, "sh", file,
+                                                msg::kBatchEnded, msg::kBatchFailed, msg::kBatchStopped};
+    if (launcher.start_watched("/bin/sh", arguments, {{kProgramVariable, std::string(program_path)}}, log,
                                [shown](std::string_view bytes) { shown->add(bytes); },
-                               [shown](int status) { shown->end(status); }))
+                               [shown](int status) { shown->end(status); })) {
+        if (window) window(msg::kBatchLog + log);
         return true;
+    }
     if (window) {
         window(kStartWarning);
         window(command_line_text("/bin/sh", file));

@@ -30,11 +30,14 @@ public:
     using Output = std::function<void(std::string_view bytes)>;
     using Ended = std::function<void(int exit_status)>;
     // Starts the program with the variables added to this program's environment and without
-    // waiting; what it writes (standard output and error, in order) is handed to `output` as it
-    // comes, then its end to `ended`: the exit status, or -1 when a signal ended it. False when
-    // it could not be started.
+    // waiting, in a session of its own, its input the null device and what it writes (standard
+    // output and error, in order) added to the end of the log file: it never depends on this
+    // program, which may end before it. While this program runs, what the program adds to the log
+    // is handed to `output` as it comes, then its end to `ended`: the exit status, or -1 when a
+    // signal ended it. False when it could not be started.
     virtual bool start_watched(const std::string& program, const std::vector<std::string>& arguments,
-                               const Environment& environment, Output output, Ended ended) = 0;
+                               const Environment& environment, const std::string& log, Output output,
+                               Ended ended) = 0;
 };
 
 // The variable through which a batch file run from the Batch menu learns where this program is.
@@ -54,13 +57,16 @@ std::vector<std::string> split_program_setting(std::string_view program);
 // start shows the warning and the command line. 0, or a non-zero status.
 int run_program_with_argument(Launcher& launcher, const WindowLine& window, std::string_view program,
                               std::string_view argument);
-// Runs a batch file with the shell, this program's path in kProgramVariable. What it writes is
-// shown in the window line by line as it comes, then how it ended: "Batch file ended, exit
-// status 0: " + the file, "Batch file failed, exit status N: " + the file, or "Batch file was
-// stopped by a signal: " + the file. A file that cannot be started shows the warning and the
-// command; false then.
+// The log of a batch file: beside it, its name with ".log" for its extension; when that cannot
+// be written, the same name in `fallback_folder` (the work-file folder). Empty when neither can be.
+std::string batch_log_path(std::string_view batch_file, std::string_view fallback_folder);
+// Runs a batch file with the shell, this program's path in kProgramVariable, and says where its
+// log is. Its output and then how it ended (kBatchEnded, kBatchFailed or kBatchStopped with the
+// file) go to the log, so that the batch and its runs go on unharmed when this program ends;
+// while it runs, each line the batch adds there is shown in the window after the batch file's
+// name in brackets. A file that cannot be started shows the warning and the command; false then.
 bool run_batch_file(Launcher& launcher, const WindowLine& window, std::string_view name,
-                    std::string_view program_path);
+                    std::string_view program_path, std::string_view fallback_folder);
 
 // The Edit and File menu entries that name a file after "=": no "=" or nothing after it starts
 // the editor alone; "==" names a file of the temporary directory; otherwise the text after "="

@@ -1,16 +1,24 @@
 #include "shell/services/qprocess_launcher.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <fstream>
 #include <memory>
 
 namespace korvelan {
+
+namespace {
+// How often the log of a watched program is looked at for what it added.
+constexpr int kLogPollMilliseconds = 50;
+}  // namespace
 
 std::optional<long long> QProcessLauncher::start_detached(const std::string& program,
                                                           const std::vector<std::string>& arguments) {
@@ -22,7 +30,8 @@ std::optional<long long> QProcessLauncher::start_detached(const std::string& pro
 }
 
 bool QProcessLauncher::start_watched(const std::string& program, const std::vector<std::string>& arguments,
-                                     const Environment& environment, Output output, Ended ended) {
+                                     const Environment& environment, const std::string& log, Output output,
+                                     Ended ended) {
     auto* process = new QProcess;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : environment)
@@ -30,6 +39,18 @@ bool QProcessLauncher::start_watched(const std::string& program, const std::vect
     process->setProcessEnvironment(variables);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
+    // The program writes into the file, not into a pipe of this program: when this program
+    // ends no write of it fails. Its own session keeps a hang-up of this program's terminal
+    // from it.
+    process->setStandardOutputFile(QString::fromStdString(log), QIODevice::Append);
+    process->setChildProcessModifier([] { ::setsid(); });
+    // What the log holds already is an earlier run's.
+    auto file = std::make_shared<QFile>(QString::fromStdString(log));
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        delete process;
+        return false;
+    }
+    file->seek(file->size());
     // Handing on output or the end may let the window take events, and so run these handlers
     // again inside themselves: the process object goes only once no handler of it runs.
     struct Watch {
@@ -40,17 +61,19 @@ bool QProcessLauncher::start_watched(const std::string& program, const std::vect
     const auto done_with = [process, watch] {
         if (watch->busy == 0 && watch->ended) process->deleteLater();
     };
-    const auto hand_on = [process, output, watch, done_with] {
-        const QByteArray bytes = process->readAllStandardOutput();
+    const auto hand_on = [file, output, watch, done_with] {
+        const QByteArray bytes = file->readAll();
         if (bytes.isEmpty() || !output) return;
         ++watch->busy;
         output(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         --watch->busy;
         done_with();
     };
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process, hand_on);
+    auto* poll = new QTimer(process);
+    QObject::connect(poll, &QTimer::timeout, process, hand_on);
     QObject::connect(process, &QProcess::finished, process,
-                     [hand_on, ended, watch, done_with](int code, QProcess::ExitStatus how) {
+                     [poll, hand_on, ended, watch, done_with](int code, QProcess::ExitStatus how) {
+                         poll->stop();
                          ++watch->busy;
                          hand_on();
                          if (ended) ended(how == QProcess::CrashExit ? -1 : code);
@@ -65,6 +88,7 @@ bool QProcessLauncher::start_watched(const std::string& program, const std::vect
         delete process;
         return false;
     }
+    poll->start(kLogPollMilliseconds);
     return true;
 }
 

@@ -17,19 +17,19 @@ namespace {
 bool with_n(std::string_view line) { return line.find_first_of("Nn") != std::string_view::npos; }
 
 // The value of a text setting: after the first "=" (the whole line without one), left-adjusted,
-// cut to the field before a character that does not fit whole; a blank value keeps the old one.
+// cut to the field's characters; a blank value keeps the old one.
 void set_text(std::string& field, std::string_view line, std::size_t width) {
     const std::size_t eq = line.find('=');
     std::string_view value = trim(eq == std::string_view::npos ? line : line.substr(eq + 1));
     if (value.empty()) return;
-    field = std::string(trim_right(utf8_prefix(value, width)));
+    field = std::string(trim_right(character_prefix(value, width)));
 }
 
 // A program or folder name: one longer than its field would name another, so it is not taken
 // and the old one stays.
 void set_name(std::string& field, std::string_view line, std::size_t width) {
     const std::size_t eq = line.find('=');
-    if (trim(eq == std::string_view::npos ? line : line.substr(eq + 1)).size() > width) return;
+    if (!fits_setting(eq == std::string_view::npos ? line : line.substr(eq + 1), width)) return;
     set_text(field, line, width);
 }
 
@@ -64,6 +64,8 @@ void end_last_line(const std::string& path) {
 }
 
 }  // namespace
+
+bool fits_setting(std::string_view value, std::size_t width) { return character_count(trim(value)) <= width; }
 
 std::string settings_file_path(const char* xdg_config_home, const char* home) {
     auto given = [](const char* v) { return v && !trim(v).empty(); };

@@ -15,12 +15,15 @@ namespace korvelan {
 
 inline constexpr const char* kConstructingSettings = "Constructing Korvelan.ini ...";
 
-// The widths the text settings are cut to.
+// The widths of the text settings, in characters.
 namespace settings_width {
 inline constexpr std::size_t kEditor = 300;
 inline constexpr std::size_t kPath = 260;  // spreadsheet, temporary directory
 inline constexpr std::size_t kFilter = 80;
 }  // namespace settings_width
+
+// Whether a value (without its leading and trailing blanks) fits a text setting of the width.
+bool fits_setting(std::string_view value, std::size_t width);
 
 // The settings file in the user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
 // Null or blank values count as unset. Empty when neither is known.

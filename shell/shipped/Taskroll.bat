@@ -11,8 +11,13 @@
 
 # The korvelan program: the one whose Batch menu runs this file, else korvelan on PATH, else the
 # one beside this file.
-KORVELAN="${KORVELAN_PROGRAM:-$(command -v korvelan || echo "$(dirname "$0")/korvelan")}"
-[ -x "$KORVELAN" ] || { echo "$0: korvelan was not found on PATH nor beside this file" >&2; exit 127; }
+KORVELAN=
+if [ -n "$KORVELAN_PROGRAM" ]; then
+  if [ -f "$KORVELAN_PROGRAM" ] && [ -x "$KORVELAN_PROGRAM" ]; then KORVELAN="$KORVELAN_PROGRAM"
+  else echo "$0: KORVELAN_PROGRAM=$KORVELAN_PROGRAM names no program; trying PATH, then beside this file" >&2; fi
+fi
+[ -n "$KORVELAN" ] || KORVELAN="$(command -v korvelan)" || KORVELAN="$(dirname "$0")/korvelan"
+[ -f "$KORVELAN" ] && [ -x "$KORVELAN" ] || { echo "$0: korvelan was not found on PATH nor beside this file" >&2; exit 127; }
 
 # "$KORVELAN" exam1.con exam1.out BATCH=YES
 # "$KORVELAN" exam2.con exam2.out BATCH=YES PFILE=exam2p.txt IFILE=exam2i.txt

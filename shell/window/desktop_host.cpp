@@ -28,11 +28,19 @@ void DesktopHost::pump_messages() {
     last_pump_ = std::chrono::steady_clock::now();
 }
 
-void DesktopHost::write_text_window_line(std::string_view text) {
+namespace {
+std::string_view without_trailing_blanks(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
-    window_.append_line(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+}  // namespace
+
+void DesktopHost::write_text_window_line(std::string_view text) {
+    window_.append_line(without_trailing_blanks(text));
     pump_messages();
 }
+
+void DesktopHost::show_output_line(std::string_view text) { window_.show_output_line(without_trailing_blanks(text)); }
 
 void DesktopHost::console_write_line(std::string_view text) {
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -53,6 +61,7 @@ std::optional<std::string> DesktopHost::console_read_line() {
     read_waiting_ = true;
     answer_kind_ = ConsoleAnswer::Typed;
     answer_ = std::string(window_.store().last_line());
+    window_.hold_input();
     QEventLoop loop;
     read_loop_ = &loop;
     loop.exec();

@@ -30,6 +30,9 @@ public:
     void final_message_loop();
 
     void write_text_window_line(std::string_view text) override;
+    // A line of the shell's own or of a program it started: shown without trailing blanks as
+    // output only, above the input under way; it never answers a waiting read.
+    void show_output_line(std::string_view text);
     void send_char_to_text_window(char c) override;
     std::optional<std::string> console_read_line() override;
     void console_write_prompt(std::string_view text) override;

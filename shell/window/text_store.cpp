@@ -41,13 +41,44 @@ void TextStore::make_room(int extra, bool keep_last_line) {
     if (used() + extra <= kCapacity) return;
     // The buffer is smaller than 999 full lines: when the next text would not fit, the
     // store is emptied as it is at the 1000th line.
-    std::string_view last = keep_last_line ? last_line() : std::string_view();
-    const int length = static_cast<int>(last.size());
-    if (length > 0) std::memmove(text_.data(), last.data(), last.size());
-    n_ = 1;
-    widest_ = length;
-    starts_[1] = 1;
-    starts_[2] = 1 + length;
+    if (keep_last_line && n_ > 0) {
+        keep_lines_from(n_);
+        widest_ = static_cast<int>(last_line().size());
+    } else {
+        n_ = 1;
+        widest_ = 0;
+        starts_[1] = 1;
+        starts_[2] = 1;
+    }
+}
+
+void TextStore::keep_lines_from(int first) {
+    const int from = starts_[static_cast<std::size_t>(first)];
+    const int shift = from - 1;
+    std::memmove(text_.data(), text_.data() + shift, static_cast<std::size_t>(used() - shift));
+    const int kept = n_ - first + 1;
+    for (int i = 1; i <= kept + 1; ++i)
+        starts_[static_cast<std::size_t>(i)] = starts_[static_cast<std::size_t>(first + i - 1)] - shift;
+    n_ = kept;
+    widest_ = 0;
+}
+
+void TextStore::insert_line(int before, std::string_view text) {
+    if (before < 1 || before > n_) return;
+    const int length = std::min(static_cast<int>(text.size()), kMaxLineBytes);
+    if (n_ + 1 > kMaxLines || used() + length > kCapacity) {
+        keep_lines_from(before);
+        before = 1;
+        if (used() + length > kCapacity) return;
+    }
+    const int at = starts_[static_cast<std::size_t>(before)];
+    char* place = text_.data() + at - 1;
+    std::memmove(place + length, place, static_cast<std::size_t>(used() - (at - 1)));
+    if (length > 0) std::memcpy(place, text.data(), static_cast<std::size_t>(length));
+    for (int i = n_ + 1; i >= before; --i)
+        starts_[static_cast<std::size_t>(i) + 1] = starts_[static_cast<std::size_t>(i)] + length;
+    starts_[static_cast<std::size_t>(before)] = at;
+    ++n_;
 }
 
 void TextStore::append_to_last_line(std::string_view text) {

@@ -38,6 +38,10 @@ public:
     void insert_blank_at_column(int column);
     // Removes count characters from the 0-based column of a line; later lines move down.
     void delete_chars(int line_number, int column, int count);
+    // A new line of the text (cut to kMaxLineBytes) before line `before` (1..n); that line and
+    // the later ones move down by one. When the store is full (the 1000th line, or text that
+    // would not fit) it is emptied first, keeping line `before` and the lines after it.
+    void insert_line(int before, std::string_view text);
     void clear();
 
 private:
@@ -45,6 +49,8 @@ private:
     // emptied the same way as at the 1000th line, only the last line being kept when it is the
     // one that grows; text is never written past the buffer.
     void make_room(int extra, bool keep_last_line);
+    // Empties the store but for the lines from `first` (1..n) on, which become lines 1, 2, ...
+    void keep_lines_from(int first);
 
     std::vector<char> text_;
     std::vector<int> starts_;  // starts_[i]: 1-based buffer position of line i; [n+1] the end

@@ -30,6 +30,13 @@ public:
 
     // Appends one whole line (cut to the line limit) and finishes it with Enter.
     void append_line(std::string_view text);
+    // Shows one line (cut to the line limit) as output only, never as typed input: no Enter ends
+    // it, so no waiting read takes it. It goes above the input under way: the prompt a read
+    // waits at (hold_input) and the line being typed, which stay as they are at the bottom.
+    void show_output_line(std::string_view text);
+    // The last line is the prompt of a read that now waits: output lines go above it until
+    // Enter ends the answer.
+    void hold_input();
     // One typed byte: 8 Backspace (takes the whole character before the caret), 9 Tab,
     // 13 Enter; other control characters are dropped; the bytes of a UTF-8 character come one
     // after another.
@@ -100,6 +107,7 @@ private:
     bool mouse_down_ = false;
     bool line_finished_ = true;
     bool after_cr_ = false;  // the last character typed was a CR
+    int input_from_ = 0;     // the 1-based line where the input under way begins; 0: none held
     bool dropping_char_ = false;  // a character is being dropped: its continuation bytes go too
     int caret_column_ = 0;
     int caret_line_ = 0;

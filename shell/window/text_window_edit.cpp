@@ -52,7 +52,34 @@ void TextWindow::append_line(std::string_view text) {
     type_char(13);
 }
 
+void TextWindow::hold_input() { input_from_ = store_.line_count(); }
+
+void TextWindow::show_output_line(std::string_view text) {
+    text = text.substr(0, static_cast<std::size_t>(utf8::byte_of_char(text, TextStore::kMaxLineLength)));
+    QScrollBar* v = verticalScrollBar();
+    const bool at_bottom = v->value() >= v->maximum();
+    const int lines = store_.line_count();
+    const int before = input_from_ > 0 ? input_from_ : (line_finished_ ? 0 : lines);
+    if (before < 1 || before > lines) {
+        store_.start_new_line();
+        store_.append_to_last_line(text);
+    } else {
+        store_.insert_line(before, text);
+        // A full store is emptied but for the input, which the new line then stands above.
+        const int input = store_.line_count() - (lines - before);
+        if (input_from_ > 0) input_from_ = input;
+        if (input != before + 1) clear_selection();
+        else if (selection_.active && selection_.line >= before - 1) ++selection_.line;
+        for (int i = input; i <= store_.line_count(); ++i) store_.note_width(utf8::cells(store_.line(i)));
+    }
+    store_.note_width(utf8::cells(text));
+    update_scroll_ranges();
+    if (at_bottom) v->setValue(v->maximum());
+    finish_typing();
+}
+
 void TextWindow::type_enter() {
+    input_from_ = 0;
     open_new_line_if_finished();
     caret_line_ = store_.line_count() - 1;
     caret_column_ = 0;

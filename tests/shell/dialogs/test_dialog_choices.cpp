@@ -89,24 +89,49 @@ TEST_F(SettingsRewrite, FilterWithoutPatternIsWrittenAsTypedAndRunsAsAllFiles) {
     ASSERT_EQ(apply_settings_choice(running, c, path, console), 0);
     EXPECT_EQ(crlf_lines(read_file(path))[1], "Filter=Text Files");
     EXPECT_EQ(filter_pair(running.filter), (FilterPair{"All Files (*.*)", "*.*"}));
-    EXPECT_EQ(running.editor.size(), 300u);
+    EXPECT_EQ(running.editor, "/usr/bin/gedit");  // 400 characters do not fit: not taken
     // A file that cannot be written is reported by its status.
     EXPECT_NE(apply_settings_choice(running, c, path + "/below-a-file.ini", console), 0);
 }
 
-// A folder name longer than its 260-byte field is cut before the character that does not fit
-// whole: the file and the next start read a valid UTF-8 name.
-TEST_F(SettingsRewrite, LongNamesAreCutBetweenCharacters) {
+// The fields hold characters: a folder of 282 bytes in 242 characters and a filter of 92 bytes
+// in 80 are stored whole, and read back whole. One character more than a field holds is refused
+// by name with the limit, and the old value stays, in the file too, as the file's reader does.
+TEST_F(SettingsRewrite, ValuesThatFitInCharactersAreStoredWholeAndLongerOnesRefused) {
+    std::string folder = "/" + std::string(200, 'a');
+    for (int i = 0; i < 40; ++i) folder += "\u00e9";
+    folder += "/";
+    std::string filter = "Fichiers ";
+    for (int i = 0; i < 12; ++i) filter += "\u00e9";
+    filter += std::string(51, 'x') + " (*.dat)";  // 80 characters
+    ASSERT_EQ(folder.size(), 282u);
+    ASSERT_EQ(filter.size(), 92u);
     SettingsChoice c = settings_shown(running);
-    c.temp_directory = "/" + std::string(258, 'a') + "\u00e9t\u00e9/";  // "é" on bytes 260-261
+    c.temp_directory = folder;
+    c.filter = filter;
+    EXPECT_TRUE(refused_settings(c).empty());
     ASSERT_EQ(apply_settings_choice(running, c, path, console), 0);
     InitialSettings reread;
     ASSERT_TRUE(read_settings_file(path, reread));
-    EXPECT_EQ(reread.temp_directory, "/" + std::string(258, 'a'));
-    for (const std::string& line : crlf_lines(read_file(path))) EXPECT_TRUE(testing::utf8_text(line));
-    // A filter read from the file is cut alike.
+    EXPECT_EQ(reread.temp_directory, folder);
+    EXPECT_EQ(reread.filter, filter);
+    EXPECT_EQ(filter_pair(running.filter).pattern, "*.dat");
+
+    c.temp_directory = "/" + std::string(260, 't');
+    c.filter = "Data Files " + std::string(62, 'f') + " (*.dat)";  // 81 characters
+    const std::vector<SettingsRefusal> refused = refused_settings(c);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].message, "Filter for file selection: longer than 80 characters, not taken; the old value is kept.");
+    EXPECT_EQ(refused[1].message,
+              "Temporary directory for work files: longer than 260 characters, not taken; the old value is kept.");
+    EXPECT_EQ(refused[1].box, &SettingsChoice::temp_directory);
+    ASSERT_EQ(apply_settings_choice(running, c, path, console), 0);
+    ASSERT_TRUE(read_settings_file(path, reread));
+    EXPECT_EQ(reread.filter, filter);
+    EXPECT_EQ(reread.temp_directory, "/tmp/korvelan/");  // the one the dialog shows: the running one
+    // A filter read from the file is cut to its characters.
     apply_settings_line(reread, "Filter=" + std::string(79, 'f') + "\u00e9 (*.x)");
-    EXPECT_EQ(reread.filter, std::string(79, 'f'));
+    EXPECT_EQ(reread.filter, std::string(79, 'f') + "\u00e9");
 }
 
 TEST_F(SettingsRewrite, DontAskAgainAppendsWelcomeOffOnce) {

@@ -71,7 +71,8 @@ TEST(ShippedFiles, TheBatchFileTheDialogNamesIsShippedAndTheHelpPageHoldsIt) {
 
 // The batch file as installed, copied into a data folder with its first run line made to run:
 // from a terminal it runs the korvelan on PATH; from Batch, Run batch file the program of that
-// menu, and the window shows what it writes and then its exit status, a failed run's too.
+// menu, and its log and the window show what it writes and then its exit status, a failed
+// run's too.
 TEST(ShippedFiles, TheInstalledBatchFileRunsKorvelanFromATerminalAndFromTheBatchMenu) {
     testing::ScratchDir dir;
     const std::string prefix = dir.path + "prefix/", data = dir.path + "data/";
@@ -98,9 +99,9 @@ TEST(ShippedFiles, TheInstalledBatchFileRunsKorvelanFromATerminalAndFromTheBatch
     testing::Frame f(KORVELAN_SOURCE_DIR "/shell/", prefix + "bin/korvelan");
     QProcessLauncher processes;
     f.launcher.watch = [&processes](const std::string& program, const std::vector<std::string>& arguments,
-                                    const Launcher::Environment& environment, Launcher::Output output,
-                                    Launcher::Ended ended) {
-        return processes.start_watched(program, arguments, environment, output, ended);
+                                    const Launcher::Environment& environment, const std::string& log,
+                                    Launcher::Output output, Launcher::Ended ended) {
+        return processes.start_watched(program, arguments, environment, log, output, ended);
     };
     f.window->menus().add_startup_entries();
     QAction* run = nullptr;
@@ -121,7 +122,9 @@ TEST(ShippedFiles, TheInstalledBatchFileRunsKorvelanFromATerminalAndFromTheBatch
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_TRUE(f.shows(end)) << control;
-        EXPECT_EQ(f.lines().back(), end);
+        EXPECT_EQ(f.lines().back(), "[Taskroll.bat] " + end);
+        const std::string log = testing::read_file(data + "Taskroll.log");
+        EXPECT_EQ(log.substr(log.size() - end.size() - 1), end + "\n");
     }
     // The runs' own screens came before: the report of the first, the problem of the second.
     EXPECT_TRUE(f.shows("Output written to " + data + "exam1.out")) << [&] {

@@ -15,6 +15,7 @@ struct RecordingLauncher : Launcher {
         std::string program;
         std::vector<std::string> arguments;
         Environment environment;  // of a watched start
+        std::string log;          // of a watched start
     };
     std::vector<Start> starts;
     bool fail = false;           // every start fails
@@ -23,7 +24,7 @@ struct RecordingLauncher : Launcher {
 
     std::optional<long long> start_detached(const std::string& program,
                                             const std::vector<std::string>& arguments) override {
-        starts.push_back({program, arguments, {}});
+        starts.push_back({program, arguments, {}, {}});
         if (fail) return std::nullopt;
         running.insert(next_pid);
         return next_pid++;
@@ -36,13 +37,16 @@ struct RecordingLauncher : Launcher {
         Ended ended;
     };
     std::vector<Watched> watched;
-    std::function<bool(const std::string&, const std::vector<std::string>&, const Environment&, Output, Ended)> watch;
+    std::function<bool(const std::string&, const std::vector<std::string>&, const Environment&,
+                       const std::string&, Output, Ended)>
+        watch;
     bool start_watched(const std::string& program, const std::vector<std::string>& arguments,
-                       const Environment& environment, Output output, Ended ended) override {
-        starts.push_back({program, arguments, environment});
+                       const Environment& environment, const std::string& log, Output output,
+                       Ended ended) override {
+        starts.push_back({program, arguments, environment, log});
         if (fail) return false;
         watched.push_back({output, ended});
-        return !watch || watch(program, arguments, environment, output, ended);
+        return !watch || watch(program, arguments, environment, log, output, ended);
     }
 };
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#include "engine/run/message_texts_shell.h"
 
 #include "shell/services/qprocess_launcher.h"
 #include "tests/shell/services/recording_launcher.h"
@@ -52,9 +56,10 @@ TEST_F(LaunchFixture, FailedStartShowsTheWarningAndTheCommand) {
     EXPECT_NE(run_program_with_argument(launcher, window, "   ", "x"), 0);  // no program at all
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(launcher.starts.size(), 1u);
-    EXPECT_FALSE(run_batch_file(launcher, window, "/tmp/taskroll.sh", "/opt/korvelan/korvelan"));
+    ScratchDir dir;
+    EXPECT_FALSE(run_batch_file(launcher, window, dir.file("taskroll.sh"), "/opt/korvelan/korvelan", ""));
     EXPECT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown.back(), "/bin/sh /tmp/taskroll.sh");
+    EXPECT_EQ(shown.back(), "/bin/sh " + dir.file("taskroll.sh"));
 }
 
 TEST_F(LaunchFixture, MenuEntriesOpenTheirFilesInTheEditor) {
@@ -95,35 +100,65 @@ TEST_F(LaunchFixture, MenuEntriesOpenTheirFilesInTheEditor) {
     launcher.starts.resize(5);
     shown.clear();
 
-    EXPECT_TRUE(run_batch_file(launcher, window, " /home/u/Taskroll.sh ", "/opt/korvelan/korvelan"));
+    ScratchDir dir;
+    const std::string batch = dir.file("Taskroll.sh");
+    EXPECT_TRUE(run_batch_file(launcher, window, " " + batch + " ", "/opt/korvelan/korvelan", "/tmp/kv/"));
     EXPECT_EQ(launcher.starts[5].program, "/bin/sh");
-    EXPECT_EQ(launcher.starts[5].arguments, (Args{"/home/u/Taskroll.sh"}));
+    ASSERT_EQ(launcher.starts[5].arguments.size(), 7u);
+    EXPECT_EQ(launcher.starts[5].arguments[3], batch);
     EXPECT_EQ(launcher.starts[5].environment, (Launcher::Environment{{"KORVELAN_PROGRAM", "/opt/korvelan/korvelan"}}));
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(launcher.starts[5].log, dir.file("Taskroll.log"));
+    EXPECT_EQ(shown, (std::vector<std::string>{msg::kBatchLog + dir.file("Taskroll.log")}));
 }
 
-// What a batch file writes is shown a line at a time in the order it came, and its end last,
-// however the pieces arrive: split inside a line, or more output and the end coming while a
-// line is shown (the window takes events then).
-TEST_F(LaunchFixture, ABatchFileShowsItsLinesInOrderAndThenHowItEnded) {
-    const std::string file = "/d/Taskroll.bat";
-    for (const int status : {0, 1, -1}) {
+// The log lies beside the batch file; in a folder that cannot be written, in the work-file folder
+// under the same name; a batch file named .log keeps its text. No place at all: nothing starts.
+TEST_F(LaunchFixture, TheLogOfABatchFileLiesBesideItElseInTheWorkFileFolder) {
+    ScratchDir dir, work;
+    std::filesystem::create_directory(dir.file("locked"));
+    write_file(dir.file("locked/Taskroll.bat"), "true\n");
+    ::chmod(dir.file("locked").c_str(), 0555);
+    const bool locked = ::access(dir.file("locked").c_str(), W_OK) != 0;  // not for the superuser
+    EXPECT_EQ(batch_log_path(dir.file("Taskroll.bat"), work.path), dir.file("Taskroll.log"));
+    EXPECT_EQ(batch_log_path(dir.file("runs"), work.path), dir.file("runs.log"));
+    EXPECT_EQ(batch_log_path(dir.file("all.log"), work.path), dir.file("all.log.log"));
+    if (locked) {
+        EXPECT_EQ(batch_log_path(dir.file("locked/Taskroll.bat"), work.path), work.file("Taskroll.log"));
+        EXPECT_EQ(batch_log_path(dir.file("locked/Taskroll.bat"), dir.file("locked")), "");
+        EXPECT_FALSE(run_batch_file(launcher, window, dir.file("locked/Taskroll.bat"), "/k/korvelan", ""));
+        EXPECT_TRUE(launcher.starts.empty());
+        EXPECT_EQ(shown, (std::vector<std::string>{msg::kBatchLogNotWritable + dir.file("locked/Taskroll.bat")}));
+    }
+    ::chmod(dir.file("locked").c_str(), 0755);
+}
+
+// What a batch file writes is shown a line at a time in the order it came, after the file's
+// name, however the pieces arrive: split inside a line, or more output and the end coming while
+// a line is shown (the window takes events then). How it ended is the last line of its log;
+// when the shell that writes it was stopped itself, the window and the log say so.
+TEST_F(LaunchFixture, ABatchFileShowsItsLinesInOrderAndAStoppedEnd) {
+    ScratchDir dir;
+    const std::string file = dir.file("Taskroll.bat");
+    for (const int status : {0, -1}) {
         RecordingLauncher runs;
         std::vector<std::string> lines;
         bool arrived = false;
         WindowLine slow_window = [&](std::string_view l) {
             lines.emplace_back(l);
-            if (arrived) return;
-            arrived = true;  // while the first line is shown, the rest and the end come
+            if (arrived || runs.watched.empty() || lines.size() < 2) return;
+            arrived = true;  // while the first line of the batch is shown, the rest and the end come
             runs.watched[0].output("ree\r\nlast without end");
             runs.watched[0].ended(status);
         };
-        ASSERT_TRUE(run_batch_file(runs, slow_window, file, "/k/korvelan"));
+        ASSERT_TRUE(run_batch_file(runs, slow_window, file, "/k/korvelan", ""));
         runs.watched[0].output("one\r\ntwo\nth");
-        const std::string end = status == 0   ? "Batch file ended, exit status 0: " + file
-                                : status == 1 ? "Batch file failed, exit status 1: " + file
-                                              : "Batch file was stopped by a signal: " + file;
-        EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "last without end", end}));
+        std::vector<std::string> expected = {msg::kBatchLog + dir.file("Taskroll.log"), "[Taskroll.bat] one",
+                                             "[Taskroll.bat] two", "[Taskroll.bat] three",
+                                             "[Taskroll.bat] last without end"};
+        if (status < 0) expected.push_back(msg::kBatchStopped + file);
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(read_file(dir.file("Taskroll.log")),
+                  status < 0 ? msg::kBatchStopped + file + "\n" : "");
     }
 }
 

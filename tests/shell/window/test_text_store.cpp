@@ -23,6 +23,30 @@ TEST(TextStore, TheThousandthLineEmptiesTheStore) {
     EXPECT_EQ(store.used(), 29);
 }
 
+// A line put before the last ones moves them down; when the store is full it is emptied but for
+// those lines, in lines and in characters alike.
+TEST(TextStore, ALineInsertedBeforeTheLastOnesKeepsThemWhenTheStoreIsFull) {
+    for (const int filler : {1, 500}) {
+        TextStore store;
+        const int count = filler == 1 ? 996 : TextStore::kCapacity / 500;
+        for (int i = 1; i <= count; ++i) append(store, std::string(static_cast<std::size_t>(filler), 'f'));
+        append(store, "prompt");
+        append(store, "answer");
+        store.insert_line(store.line_count() - 1, "shown");
+        const int n = store.line_count();
+        ASSERT_EQ(n, count + 3);
+        EXPECT_EQ(store.line(n - 2), "shown");
+        EXPECT_EQ(store.line(n - 1), "prompt");
+        EXPECT_EQ(store.line(n), "answer");
+        store.insert_line(n - 1, std::string(500, 's'));  // the 1000th line, or one too many bytes
+        ASSERT_EQ(store.line_count(), 3) << filler;
+        EXPECT_EQ(store.line(1), std::string(500, 's'));
+        EXPECT_EQ(store.line(2), "prompt");
+        EXPECT_EQ(store.line(3), "answer");
+        EXPECT_EQ(store.used(), 512);
+    }
+}
+
 TEST(TextStore, LinesThatWouldNotFitEmptyTheStoreFirst) {
     TextStore store;
     const std::string full(500, 'x');

@@ -43,6 +43,59 @@ TEST(TextWindow, AppendedLinesAreCutAndFinished) {
     EXPECT_EQ(ended, 1);
 }
 
+// A line shown as output ends no typed line, whatever the state of the input: nothing
+// waiting, a prompt waiting, an answer half typed, a store so full it is emptied. The input stays
+// at the bottom as it was, the output lines stand above it in their order, and typing goes on
+// where it was.
+TEST(TextWindow, OutputLinesGoAboveTheInputUnderWayAndEndNothing) {
+    struct Case {
+        bool prompt_waits;
+        std::string half;  // typed before the output comes
+        int lines_before;  // lines above the prompt
+    };
+    for (const Case& c : {Case{false, "", 2}, Case{true, "", 2}, Case{true, "half", 2}, Case{false, "ahead", 2},
+                          Case{true, "hälf", 996}}) {
+        Window w;
+        int ended = 0;
+        w.window.on_line_ended = [&] { ++ended; };
+        for (int i = 1; i <= c.lines_before; ++i) w.window.append_line("earlier " + std::to_string(i));
+        w.window.append_line(" Prompt? ");
+        if (c.prompt_waits) w.window.hold_input();
+        w.type(c.half);
+        std::vector<std::string> input;  // the lines from the prompt on
+        if (c.prompt_waits || c.half.empty()) input.push_back(" Prompt? ");
+        if (!c.half.empty()) input.push_back(c.half);
+        const int ended_before = ended;
+        const int caret = w.window.caret_column();
+        for (const char* out : {"out 1", "", "out 3"}) w.window.show_output_line(out);
+        EXPECT_EQ(ended, ended_before) << c.half;
+        EXPECT_EQ(w.window.line_finished(), c.half.empty());
+        EXPECT_EQ(w.window.caret_column(), caret);
+        const int n = w.store.line_count();
+        std::vector<std::string> bottom;
+        for (int i = n - static_cast<int>(input.size()) + 1; i <= n; ++i) bottom.push_back(w.line(i));
+        const int above = n - static_cast<int>(input.size());  // the last line above the input
+        if (c.prompt_waits || !c.half.empty()) {
+            EXPECT_EQ(bottom, input) << c.half;
+            EXPECT_EQ(w.line(above), "out 3");
+            EXPECT_EQ(w.line(above - 1), "");
+            // A full store was emptied but for the input, before the second line.
+            if (c.lines_before > 900) EXPECT_EQ(above, 2);
+            else EXPECT_EQ(w.line(above - 2), "out 1");
+        } else {
+            EXPECT_EQ(w.line(n), "out 3");  // nothing under way: the lines follow the prompt
+        }
+        // Typing goes on in the line under way, and Enter ends it as the answer.
+        std::string answered;
+        w.window.on_line_ended = [&] { answered = std::string(w.store.last_line()); };
+        w.type("!\r");
+        EXPECT_EQ(answered, c.half + "!");
+        // After Enter nothing is held: the next output line comes last.
+        w.window.show_output_line("after");
+        EXPECT_EQ(w.line(w.store.line_count()), "after");
+    }
+}
+
 TEST(TextWindow, TypingTabsBackspaceAndTheColumnLimit) {
     Window w;
     w.type("abcde\t|");
