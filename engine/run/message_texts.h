@@ -1,5 +1,5 @@
-// Every fixed text the engine shows or writes, in one place: the one message table. It is kept
-// in one header per subsystem; every file includes this one.
+// Every fixed text the engine and the shell's own services show or write, in one place: the one
+// message table. It is kept in one header per subsystem; every file includes this one.
 #pragma once
 
 #include "engine/run/message_texts_analyses.h"
@@ -7,3 +7,4 @@
 #include "engine/run/message_texts_input.h"
 #include "engine/run/message_texts_outputs.h"
 #include "engine/run/message_texts_run.h"
+#include "engine/run/message_texts_shell.h"

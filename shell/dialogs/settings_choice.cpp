@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/run/message_texts_shell.h"
+#include "engine/run/message_texts.h"
 #include "engine/run/numtext.h"
 #include "engine/run/text_columns.h"
 #include "shell/services/file_filters.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/run/file_units.h"
-#include "engine/run/message_texts_shell.h"
+#include "engine/run/message_texts.h"
 #include "engine/run/numtext.h"
 
 namespace korvelan {

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "engine/run/message_texts.h"
-#include "engine/run/message_texts_shell.h"
 #include "shell/services/qprocess_launcher.h"
 #include "shell/services/startup_menus.h"
 
@@ -18,7 +17,7 @@ namespace korvelan::testing {
 struct BatchWindow : Frame {
     QProcessLauncher processes;
 
-    BatchWindow() : Frame(KORVELAN_SOURCE_DIR "/shell/", KORVELAN_BINARY) {
+    explicit BatchWindow(const std::string& program = KORVELAN_BINARY) : Frame(KORVELAN_SOURCE_DIR "/shell/", program) {
         launcher.watch = [this](const std::string& program, const std::vector<std::string>& arguments,
                                 const Launcher::Environment& environment, const std::string& log,
                                 Launcher::Output output, Launcher::Ended ended) {
@@ -34,9 +33,9 @@ struct BatchWindow : Frame {
             if (a->text() == "Run batch file") a->trigger();
     }
 
-    // Serves the window's events until it shows the text (within a minute, for loaded machines).
+    // Serves the window's events until it shows the text (within two minutes, for loaded machines).
     bool wait_for(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!shows(text) && std::chrono::steady_clock::now() < deadline) {
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

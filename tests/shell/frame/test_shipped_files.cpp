@@ -1,20 +1,17 @@
 // The files installed beside the program that its menus and dialogs name: the control-file
 // template of the Edit menu and the batch file of the Batch menu's dialog, with its copy on the
 // help page; the batch file as installed runs from a terminal and from the Batch menu.
-#include "tests/shell/frame/frame_fixture.h"
+#include "tests/shell/frame/batch_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <thread>
 #include <utility>
 
 #include "shell/dialogs/info_texts.h"
-#include "shell/services/qprocess_launcher.h"
 #include "shell/services/startup_menus.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/test_files.h"
@@ -70,9 +67,9 @@ TEST(ShippedFiles, TheBatchFileTheDialogNamesIsShippedAndTheHelpPageHoldsIt) {
 }
 
 // The batch file as installed, copied into a data folder with its first run line made to run:
-// from a terminal it runs the korvelan on PATH; from Batch, Run batch file the program of that
-// menu, and its log and the window show what it writes and then its exit status, a failed
-// run's too.
+// from a terminal it runs the korvelan on PATH, also when KORVELAN_PROGRAM names no program;
+// from Batch, Run batch file the program of that menu, and its log and the window show what it
+// writes and then its exit status, a failed run's too.
 TEST(ShippedFiles, TheInstalledBatchFileRunsKorvelanFromATerminalAndFromTheBatchMenu) {
     testing::ScratchDir dir;
     const std::string prefix = dir.path + "prefix/", data = dir.path + "data/";
@@ -89,40 +86,30 @@ TEST(ShippedFiles, TheInstalledBatchFileRunsKorvelanFromATerminalAndFromTheBatch
     const std::string batch = shipped.substr(0, line) + shipped.substr(line + 2);
     testing::write_file(data + "Taskroll.bat", batch);
 
-    const int status = std::system(("cd '" + data + "' && env -u KORVELAN_PROGRAM PATH='" + prefix +
-                                    "bin:/usr/bin:/bin' sh Taskroll.bat > screen.txt 2>&1")
-                                       .c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing::read_file(data + "screen.txt");
-    EXPECT_NE(testing::read_file(data + "exam1.out").find("TABLE 1."), std::string::npos);
-    std::filesystem::remove(data + "exam1.out");
+    // A KORVELAN_PROGRAM that names no program (none, or a folder) is said so, and PATH serves.
+    for (const std::string& wrong : {std::string(), dir.path + "no-such-korvelan", data}) {
+        const std::string variable = wrong.empty() ? "env -u KORVELAN_PROGRAM" : "env KORVELAN_PROGRAM='" + wrong + "'";
+        const int status = std::system(("cd '" + data + "' && " + variable + " PATH='" + prefix +
+                                        "bin:/usr/bin:/bin' sh Taskroll.bat > screen.txt 2>&1")
+                                           .c_str());
+        const std::string screen = testing::read_file(data + "screen.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+        EXPECT_EQ(screen.find("KORVELAN_PROGRAM=" + wrong + " names no program") != std::string::npos, !wrong.empty())
+            << screen;
+        EXPECT_NE(testing::read_file(data + "exam1.out").find("TABLE 1."), std::string::npos);
+        std::filesystem::remove(data + "exam1.out");
+    }
 
-    testing::Frame f(KORVELAN_SOURCE_DIR "/shell/", prefix + "bin/korvelan");
-    QProcessLauncher processes;
-    f.launcher.watch = [&processes](const std::string& program, const std::vector<std::string>& arguments,
-                                    const Launcher::Environment& environment, const std::string& log,
-                                    Launcher::Output output, Launcher::Ended ended) {
-        return processes.start_watched(program, arguments, environment, log, output, ended);
-    };
-    f.window->menus().add_startup_entries();
-    QAction* run = nullptr;
-    for (QAction* a : f.window->menus().popup(menu_bar::kBatch)->actions())
-        if (a->text() == "Run batch file") run = a;
-    ASSERT_NE(run, nullptr);
+    testing::BatchWindow f(prefix + "bin/korvelan");
     for (const std::string control : {"exam1.con", "missing.con"}) {
         std::string text = batch;
         text.replace(text.find("exam1.con"), 9, control);
         testing::write_file(data + "Taskroll.bat", text);
-        f.prompter.answers.push_back(data + "Taskroll.bat");
-        run->trigger();
+        f.run_batch(data + "Taskroll.bat");
         const std::string end = control == "exam1.con" ? "Batch file ended, exit status 0: " + data + "Taskroll.bat"
                                                        : "Batch file failed, exit status 1: " + data + "Taskroll.bat";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!f.shows(end) && std::chrono::steady_clock::now() < deadline) {
-            QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(f.shows(end)) << control;
-        EXPECT_EQ(f.lines().back(), "[Taskroll.bat] " + end);
+        EXPECT_TRUE(f.wait_for(end)) << control;
+        EXPECT_EQ(f.lines().back(), testing::batch_line("Taskroll.bat", end));
         const std::string log = testing::read_file(data + "Taskroll.log");
         EXPECT_EQ(log.substr(log.size() - end.size() - 1), end + "\n");
     }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/run/message_texts_shell.h"
+#include "engine/run/message_texts.h"
 
 #include "shell/services/qprocess_launcher.h"
 #include "tests/shell/services/recording_launcher.h"
