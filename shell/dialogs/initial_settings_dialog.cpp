@@ -95,6 +95,8 @@ void InitialSettingsDialog::accept() {
         set_choice(c);
         note_->setText(qtext(note));
         note_->show();
+        // The note takes room of its own: the dialog grows rather than squeezing the boxes.
+        resize(size().expandedTo(sizeHint()));
         return;
     }
     QDialog::accept();

@@ -247,31 +247,38 @@ TEST_F(DialogsOnRun, TypedTextReachesTheRunAndTheSettingsAsUtf8) {
         << testing::read_file(path);
 }
 
-// OK with a folder and a filter longer than their boxes hold keeps the dialog open with both
-// boxes back at their old values and a note naming them and their limits; nothing is written
-// until OK is chosen again.
+// OK with a folder of 282 characters and a filter of 92 keeps the dialog open with both boxes
+// back at their old values, still of their full height, and a note naming them and their limits;
+// nothing is written until OK is chosen again, and then a folder that just fits is stored whole.
 TEST_F(DialogsOnRun, InitialSettingsRefuseLongValuesNamingTheBoxesAndKeepTheOldOnes) {
     InitialSettings running;
     running.temp_directory = "/tmp/k/";
     running.filter = "Control Files (*.con)";
     const std::string path = f.dir.file("korvelan.ini");
     InitialSettingsDialog d(running, path, host, help);
-    type_into(d, "/tmp/k/", ("/" + std::string(260, 't')).c_str());
-    type_into(d, "Control Files (*.con)", ("Data Files " + std::string(62, 'f') + " (*.dat)").c_str());
+    d.show();
+    QApplication::processEvents();
+    type_into(d, "/tmp/k/", ("/" + std::string(281, 't')).c_str());
+    type_into(d, "Control Files (*.con)", ("Data Files " + std::string(73, 'f') + " (*.dat)").c_str());
     d.accept();
+    QApplication::processEvents();
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.refusal_note(),
               "Filter for file selection: longer than 80 characters, not taken; the old value is kept.\n"
               "Temporary directory for work files: longer than 260 characters, not taken; the old value is kept.");
     EXPECT_EQ(d.choice().temp_directory, "/tmp/k/");
     EXPECT_EQ(d.choice().filter, "Control Files (*.con)");
+    for (const QComboBox* box : d.findChildren<QComboBox*>())
+        EXPECT_GE(box->height(), box->sizeHint().height()) << "the note squeezed a box";
     EXPECT_FALSE(testing::file_exists(path));
     EXPECT_EQ(host.submitted, 0);
+    const std::string fits = "/" + std::string(258, 'u') + "/";
+    type_into(d, "/tmp/k/", fits.c_str());
     d.accept();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     const std::vector<std::string> lines = testing::crlf_lines(testing::read_file(path));
     EXPECT_EQ(lines.at(1), "Filter=Control Files (*.con)");
-    EXPECT_EQ(lines.at(2), "Temporary directory=\"/tmp/k/\"");
+    EXPECT_EQ(lines.at(2), "Temporary directory=\"" + fits + "\"");
 }
 
 TEST_F(DialogsOnRun, WelcomeHelpClosesTheDialogAndTheProblemTextIsCut) {

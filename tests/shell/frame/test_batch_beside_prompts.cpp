@@ -1,7 +1,7 @@
 // A batch file run from the Batch menu while the window's own run waits at a prompt: what the
 // batch writes is shown, above the prompt and the half-typed answer, and is never taken for an
-// answer, whatever it holds: names of files that exist, blank lines, and the failure lines of
-// korvelan's own batch runs.
+// answer, whatever it holds: names of files that exist, blank lines, and the screens of
+// korvelan's own batch runs, a finished one's echo of its files and a failed one's lines.
 #include "tests/shell/frame/batch_window.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +40,15 @@ TEST(BatchBesidePrompts, ItsLinesAreShownAboveTheWaitingPromptAndAnswerNothing) 
     testing::write_file(f.dir.file("tiny.txt"), ctl);
     testing::write_file(f.dir.file("victim.txt"), ctl);
     const std::string batch = f.dir.file("Taskroll.bat");
+    // A run of the batch's own echoes the names of an existing control file and of its report,
+    // which it writes elsewhere.
+    testing::ScratchDir elsewhere;
     testing::write_file(batch,
                         "echo tiny.txt\n"
                         "echo victim.txt\n"
                         "echo\n"
                         "\"$KORVELAN_PROGRAM\" missing.con victim.txt BATCH=YES\n"
+                        "\"$KORVELAN_PROGRAM\" tiny.txt " + elsewhere.file("batch.out") + " BATCH=YES\n"
                         "echo ' RUN FAILED: victim.txt'\n"
                         "echo 'Oops! Use \"Edit\" menu to make corrections, then restart'\n"
                         "echo ''\n");
@@ -101,6 +105,7 @@ TEST(BatchBesidePrompts, ItsLinesAreShownAboveTheWaitingPromptAndAnswerNothing) 
                  type("");
              }});
     EXPECT_EQ(status, 0);
+    EXPECT_NE(testing::read_file(elsewhere.file("batch.out")).find("TABLE"), std::string::npos);
     EXPECT_EQ(f.run.rs.control_file, f.dir.file("tiny.txt"));
     EXPECT_EQ(testing::read_file(f.dir.file("victim.txt")), ctl);
     EXPECT_NE(testing::read_file(f.dir.file("out.txt")).find("TABLE"), std::string::npos);

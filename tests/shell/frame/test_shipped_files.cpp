@@ -67,7 +67,8 @@ TEST(ShippedFiles, TheBatchFileTheDialogNamesIsShippedAndTheHelpPageHoldsIt) {
 }
 
 // The batch file as installed, copied into a data folder with its first run line made to run:
-// from a terminal it runs the korvelan on PATH, also when KORVELAN_PROGRAM names no program;
+// from a terminal it runs the korvelan on PATH, else the one beside it, also when
+// KORVELAN_PROGRAM names no program;
 // from Batch, Run batch file the program of that menu, and its log and the window show what it
 // writes and then its exit status, a failed run's too.
 TEST(ShippedFiles, TheInstalledBatchFileRunsKorvelanFromATerminalAndFromTheBatchMenu) {
@@ -86,18 +87,29 @@ TEST(ShippedFiles, TheInstalledBatchFileRunsKorvelanFromATerminalAndFromTheBatch
     const std::string batch = shipped.substr(0, line) + shipped.substr(line + 2);
     testing::write_file(data + "Taskroll.bat", batch);
 
-    // A KORVELAN_PROGRAM that names no program (none, or a folder) is said so, and PATH serves.
-    for (const std::string& wrong : {std::string(), dir.path + "no-such-korvelan", data}) {
-        const std::string variable = wrong.empty() ? "env -u KORVELAN_PROGRAM" : "env KORVELAN_PROGRAM='" + wrong + "'";
-        const int status = std::system(("cd '" + data + "' && " + variable + " PATH='" + prefix +
-                                        "bin:/usr/bin:/bin' sh Taskroll.bat > screen.txt 2>&1")
+    // A KORVELAN_PROGRAM that names no program (none, or a folder) is said so, and PATH serves;
+    // with no korvelan on PATH, the copy beside the batch file does.
+    struct Case {
+        std::string variable;
+        bool on_path;
+    };
+    for (const Case& c : {Case{"", true}, Case{dir.path + "no-such-korvelan", true}, Case{data, true},
+                          Case{dir.path + "no-such-korvelan", false}}) {
+        const std::string variable =
+            c.variable.empty() ? "env -u KORVELAN_PROGRAM" : "env KORVELAN_PROGRAM='" + c.variable + "'";
+        const std::string path = c.on_path ? prefix + "bin:/usr/bin:/bin" : "/usr/bin:/bin";
+        if (!c.on_path) std::filesystem::create_symlink(prefix + "bin/korvelan", data + "korvelan");
+        const int status = std::system(("cd '" + data + "' && " + variable + " PATH='" + path +
+                                        "' sh Taskroll.bat > screen.txt 2>&1")
                                            .c_str());
         const std::string screen = testing::read_file(data + "screen.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
-        EXPECT_EQ(screen.find("KORVELAN_PROGRAM=" + wrong + " names no program") != std::string::npos, !wrong.empty())
+        EXPECT_EQ(screen.find("KORVELAN_PROGRAM=" + c.variable + " names no program") != std::string::npos,
+                  !c.variable.empty())
             << screen;
-        EXPECT_NE(testing::read_file(data + "exam1.out").find("TABLE 1."), std::string::npos);
+        EXPECT_NE(testing::read_file(data + "exam1.out").find("TABLE 1."), std::string::npos) << screen;
         std::filesystem::remove(data + "exam1.out");
+        std::filesystem::remove(data + "korvelan");
     }
 
     testing::BatchWindow f(prefix + "bin/korvelan");
