@@ -11,6 +11,7 @@
 
 #include "engine/estimation/category_model.h"
 #include "engine/estimation/estimation_common.h"
+#include "engine/estimation/fit_formulas.h"
 #include "engine/estimation/fit_persons.h"
 #include "engine/estimation/person_data.h"
 #include "engine/run/file_units.h"
@@ -77,8 +78,13 @@ void compute_fit_statistics(Run& run, const EstimationSettings& settings,
     const float centre_difference = static_cast<float>(bs / std::max(bw, 1.0) - ds / std::max(dw, 1.0));
     std::vector<float> group_expected(static_cast<std::size_t>(a.groups) + 1, 0.0f);
     std::vector<float> scratch(static_cast<std::size_t>(a.top_value) + 2);
-    for (int g = 1; g <= a.groups; ++g)
-        group_expected[g] = compute_category_probabilities(group_model_view(a, g), centre_difference, scratch.data());
+    for (int g = 1; g <= a.groups; ++g) {
+        const CategoryModel cm = group_model_view(a, g);
+        group_expected[g] = compute_category_probabilities(cm, centre_difference, scratch.data());
+        // A chain's residuals are of its own scoring (a passed step of the failure chain counts
+        // 1): its expected score is the centre of the same scoring.
+        if (uses_step_chain(cm)) group_expected[g] = chain_expected_score(cm, scratch.data());
+    }
 
     for (int i = 1; i <= ni; ++i)
         if (a.item_status[i] > -4) a.item_count[i] = 0.0f;

@@ -58,7 +58,8 @@ TEST(DataFiles, GoldenFilesInFixedAndCommaForm) {
 // Every XFILE= line of a rating-scale run against the model computed here from the measure and
 // step files: expectation, variance, residuals and log-probability, under "R" and under "F".
 // Under "F" the residual is the fit's, over the steps the response attempted (the top one down
-// to the one passed), and the log-probability that of the category under the failure chain.
+// to the one passed), its variance that of the residual under the model (over every category),
+// and the log-probability that of the category under the failure chain.
 TEST(DataFiles, ObservationValuesAgreeWithTheModel) {
     for (const std::string models : {"", "MODELS=F\n"}) {
         SummaryRun r(rating_scale_set(std::string(kAllFiles) + models));
@@ -100,9 +101,14 @@ TEST(DataFiles, ObservationValuesAgreeWithTheModel) {
                     sum += p[c];
                 }
                 for (int c = 0; c <= m; ++c) p[c] /= sum;
-                for (int c = std::max(ord, 1); c <= m; ++c) {
-                    const double pass = 1 / (1 + std::exp(steps[c] - d));
-                    e += pass, v += pass * (1 - pass);
+                // Category c's residual over the steps it attempted; its variance under the
+                // model sums them over the categories.
+                for (int c = 0; c <= m; ++c) {
+                    double ec = 0;
+                    for (int j = std::max(c, 1); j <= m; ++j) ec += 1 / (1 + std::exp(steps[j] - d));
+                    const double yc = (c == 0 ? 0.0 : 1.0) - ec;
+                    v += p[c] * yc * yc;
+                    if (c == ord) e = ec;
                 }
             }
             const double r_value = models.empty() || ord == 0 ? ord : 1.0;
