@@ -19,6 +19,12 @@ inline constexpr const char* kUnusedStepAnchorReason = ": NO COUNTED RESPONSE OF
 // ANCHOR FOR CATEGORY 3 OF ITEM 1: NO COUNTED RESPONSE OF ITS GROUP USES THE CATEGORY BELOW IT".
 inline constexpr const char* kUnusedStepAnchorBelowReason =
     ": NO COUNTED RESPONSE OF ITS GROUP USES THE CATEGORY BELOW IT";
+// An item without a measure whose responses all lie in categories its group's scale left out:
+// " WARNING: ITEM 6 HAS NO MEASURE: ITS RESPONSES ARE ALL IN CATEGORIES NO COUNTED RESPONSE OF
+// ITS GROUP USES".
+inline constexpr const char* kItemOutsideScale = " WARNING: ITEM ";
+inline constexpr const char* kItemOutsideScaleReason =
+    " HAS NO MEASURE: ITS RESPONSES ARE ALL IN CATEGORIES NO COUNTED RESPONSE OF ITS GROUP USES";
 inline constexpr const char* kNoNonExtremeEntries = "No Non-Extreme Persons or Items, see RFILE=";
 inline constexpr const char* kPointBiserialMemory =
     " bytes of memory not available. Point-biserial computation failed.";
