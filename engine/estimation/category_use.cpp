@@ -42,6 +42,14 @@ struct ChunkTallies {
     std::vector<std::uint32_t> histogram;  // responses per item bin (ResponseCodes::bin)
 };
 
+// Whether value x of group g takes part: not deleted before the first numbering of the
+// categories, numbered once they are numbered (a later PROX run, after trimming).
+bool value_takes_part(const AnalysisArrays& a, int g, int x) {
+    const int slot = a.group_first_slot[g] + x;
+    return a.estimation.categories_recounted ? a.category_recoded[slot] >= 0
+                                             : a.category_status[slot] >= 0;
+}
+
 // The slots whose values lie in their group's range and take part.
 void mark_ranges(const AnalysisArrays& a, CountedEntries& c) {
     c.in_range.assign(static_cast<std::size_t>(a.slots) + 1, 0);
@@ -50,7 +58,7 @@ void mark_ranges(const AnalysisArrays& a, CountedEntries& c) {
         for (int x = 0; x < group_slot_count(a, g); ++x)
             c.in_range[static_cast<std::size_t>(f + x)] =
                 x >= c.low[static_cast<std::size_t>(g)] &&
-                x <= c.high[static_cast<std::size_t>(g)] && a.category_status[f + x] >= 0;
+                x <= c.high[static_cast<std::size_t>(g)] && value_takes_part(a, g, x);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/estimation/category_model.h"
 #include "engine/estimation/estimation_common.h"
+#include "engine/estimation/fit_formulas.h"
 #include "engine/estimation/fit_persons.h"
 #include "engine/estimation/person_data.h"
 #include "engine/run/file_units.h"
@@ -45,6 +46,47 @@ bool shows_as_zero(double value, int decimals) {
     return text(std::fabs(value)) == text(0.0);
 }
 
+namespace {
+
+// An inestimable item whose responses all fall in categories its group's scale left out (a top
+// category no other item of the group uses, answered by every person, leaves with the item
+// that made it extreme): its responses are real, so its count and raw score are those of the
+// measured persons' responses, each at its scored value, and the report says why the item has
+// no measure.
+void count_items_outside_their_scale(Run& run) {
+    AnalysisArrays& a = run.arrays;
+    std::vector<std::int32_t> items;
+    for (int i = 1; i <= a.items; ++i)
+        if (a.item_status[i] == status::kInestimableHigh || a.item_status[i] == status::kInestimableLow)
+            items.push_back(i);
+    if (items.empty()) return;
+    const PersonData data(run);
+    std::vector<double> count(items.size(), 0.0), raw(items.size(), 0.0);
+    std::vector<char> in_scale(items.size(), 0), answered(items.size(), 0);
+    for (int p = 1; p <= a.persons; ++p) {
+        if (base_status(a.person_status[p]) < status::kExtremeMinimum) continue;
+        const std::uint8_t* x = data.scores(p);
+        const bool measured = base_status(a.person_status[p]) > 0;
+        const double wp = person_weight(a, p);
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const int i = items[k], v = x[i - 1];
+            if (v == 255) continue;
+            answered[k] = 1;
+            if (recoded_category(a, a.item_group[i], v) >= 0) in_scale[k] = 1;
+            if (measured) count[k] += wp, raw[k] += wp * v;
+        }
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (in_scale[k] || !answered[k]) continue;
+        const int i = items[k];
+        a.item_count[i] = static_cast<float>(count[k]);
+        a.item_raw_score[i] = static_cast<float>(raw[k]);
+        show_message_line(run, msg::kItemOutsideScale + std::to_string(i) + msg::kItemOutsideScaleReason);
+    }
+}
+
+}  // namespace
+
 void compute_fit_statistics(Run& run, const EstimationSettings& settings,
                             EstimationObserver& observer) {
     AnalysisArrays& a = run.arrays;
@@ -77,8 +119,13 @@ void compute_fit_statistics(Run& run, const EstimationSettings& settings,
     const float centre_difference = static_cast<float>(bs / std::max(bw, 1.0) - ds / std::max(dw, 1.0));
     std::vector<float> group_expected(static_cast<std::size_t>(a.groups) + 1, 0.0f);
     std::vector<float> scratch(static_cast<std::size_t>(a.top_value) + 2);
-    for (int g = 1; g <= a.groups; ++g)
-        group_expected[g] = compute_category_probabilities(group_model_view(a, g), centre_difference, scratch.data());
+    for (int g = 1; g <= a.groups; ++g) {
+        const CategoryModel cm = group_model_view(a, g);
+        group_expected[g] = compute_category_probabilities(cm, centre_difference, scratch.data());
+        // A chain's residuals are of its own scoring (a passed step of the failure chain counts
+        // 1): its expected score is the centre of the same scoring.
+        if (uses_step_chain(cm)) group_expected[g] = chain_expected_score(cm, scratch.data());
+    }
 
     for (int i = 1; i <= ni; ++i)
         if (a.item_status[i] > -4) a.item_count[i] = 0.0f;
@@ -105,6 +152,7 @@ void compute_fit_statistics(Run& run, const EstimationSettings& settings,
                              msg::kResidualFileName, 'W', zuu);
     }
     finish_fit_statistics(run, settings, sums, observer);
+    count_items_outside_their_scale(run);
 }
 
 }  // namespace korvelan

@@ -69,21 +69,39 @@ inline ObservationMoments observation_moments(const CategoryModel& g, const Prob
 }
 
 // The residual y_k = x'_k - E_k of an observation of a success or failure chain in each category
-// k (E_k from the steps that category attempts), into y[0..m], and the variance of the residual
-// under the model, V = sum of q_k y_k^2 with q[0..m] the category probabilities at d (floored at
-// kSmallestPositiveValue). The steps attempted depend on the category, so W_k of the observed
-// category is not the variance of its residual; V is (and equals the expected W_k), so y / sqrt(V)
-// has mean 0 and variance 1 on data the model made. steps: room for m + 1 probabilities.
-template <class Probability>
-inline double chain_residual_variance(const CategoryModel& g, float d, const Probability* q,
-                                      float* steps, double* y) {
+// k, into y[0..m], with expected_in(k) = E_k, the expected score of the steps category k
+// attempts; and the variance of the residual under the model, V = sum of q_k y_k^2 with q[0..m]
+// the category probabilities at the same d (floored at kSmallestPositiveValue). The steps
+// attempted depend on the category, so W_k of the observed category is not the variance of its
+// residual; V is (and equals the expected W_k), so y / sqrt(V) has mean 0 and variance 1 on data
+// the model made. Every reader that standardizes a chain response goes through here.
+template <class Probability, class ExpectedIn>
+inline double chain_residuals(const CategoryModel& g, const Probability* q, ExpectedIn expected_in,
+                              double* y) {
     double variance = 0.0;
     for (int k = 0; k <= g.top; ++k) {
-        const float e = compute_success_failure_step_probabilities(g, d, k, steps);
+        const float e = expected_in(k);
         y[k] = static_cast<float>(model_score(g, k).score) - e;
         variance += y[k] * y[k] * static_cast<double>(q[k]);
     }
     return std::max(variance, static_cast<double>(kSmallestPositiveValue));
+}
+
+// chain_residuals with E_k from the group's own steps at d. steps: room for m + 1 probabilities.
+template <class Probability>
+inline double chain_residual_variance(const CategoryModel& g, float d, const Probability* q,
+                                      float* steps, double* y) {
+    return chain_residuals(
+        g, q, [&](int k) { return compute_success_failure_step_probabilities(g, d, k, steps); }, y);
+}
+
+// The expected score of the chain's own scoring (model_score) under category probabilities
+// q[0..m]: the centre its residuals are measured from when the variance is split.
+template <class Probability>
+inline float chain_expected_score(const CategoryModel& g, const Probability* q) {
+    double e = 0.0;
+    for (int k = 0; k <= g.top; ++k) e += model_score(g, k).score * static_cast<double>(q[k]);
+    return static_cast<float>(e);
 }
 
 // The standardized residual of a chain observation in category c at d (as the fit pass forms it).

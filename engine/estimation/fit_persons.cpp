@@ -175,7 +175,8 @@ void FitPersonPass::observations(int c, int n, int s, const double* row, std::in
                              own + row_field::kProbabilities, group_expected_[static_cast<std::size_t>(g)], moments);
             compute_category_probabilities(cm, d, chain_q);
             std::copy(chain_q, chain_q + m + 1, category);
-            fill_chain_category_moments(cm, d, category, chain_p1, moments);
+            fill_chain_category_moments(cm, d, category, group_expected_[static_cast<std::size_t>(g)], chain_p1,
+                                        moments);
             v = own;
             pc = category;
         }

@@ -6,6 +6,7 @@
 
 #include "engine/estimation/category_model.h"
 #include "engine/estimation/estimation_common.h"
+#include "engine/estimation/fit_formulas.h"
 #include "engine/input/response_scoring.h"
 #include "engine/run/report_line.h"
 
@@ -21,30 +22,22 @@ float in_logits(float measure, float umean, float factor) {
     return (measure - umean) / (factor == 0.0f ? 1.0f : factor);
 }
 
-// What one response in category x adds to the outfit figures of its code: its squared
-// standardized residual as the fit counts it, in the chains over the steps it attempted.
+// What one response in category x of a rating scale or dichotomy adds to the outfit figures of
+// its code: its squared standardized residual as the fit counts it.
 struct ResponseTerms {
     float squared_residual = 0.0f;
     float expected = 0.0f;
     float variance = 0.0f;
 };
 
-ResponseTerms residual_terms(const Run& run, int g, float d, int x, std::vector<float>& p) {
-    const CategoryModel model = group_model_view(run.arrays, g);
-    const int t = model.top;
+ResponseTerms residual_terms(const Run& run, const CategoryModel& model, float d, int x,
+                             std::vector<float>& p) {
     ResponseTerms r;
     double v = 0.0;
-    if (model.model == 'R' || t < 2) {
-        r.expected = compute_category_probabilities(model, d, p.data());
-        for (int k = 1; k <= t; ++k) v += static_cast<double>(k) * k * p[static_cast<std::size_t>(k)];
-        v -= static_cast<double>(r.expected) * r.expected;
-    } else {
-        r.expected = compute_success_failure_step_probabilities(model, d, x, p.data());
-        for (int k = 1; k <= t; ++k)
-            v += static_cast<double>(p[static_cast<std::size_t>(k)]) * (1.0 - p[static_cast<std::size_t>(k)]);
-    }
+    r.expected = compute_category_probabilities(model, d, p.data());
+    for (int k = 1; k <= model.top; ++k) v += static_cast<double>(k) * k * p[static_cast<std::size_t>(k)];
+    v -= static_cast<double>(r.expected) * r.expected;
     r.variance = std::max(static_cast<float>(v), run.rs.smallest_positive);
-    if (model.model == 'F') r.expected += static_cast<float>(std::max(0, x - 1));
     const float e = static_cast<float>(x) - r.expected;
     r.squared_residual = e * e / r.variance;
     return r;
@@ -55,8 +48,14 @@ struct PersonPass {
     OptionFrequencies& f;
     std::vector<float> probabilities;
     std::vector<float> categories;  // the category probabilities of a chain item
+    std::vector<double> residuals;  // a chain item's residual in each category
     float person_factor, item_factor, uscale;
 };
+
+void add_to_outfit(CodeFigures& c, float w, float squared_residual) {
+    c.outfit_weight += w;
+    c.outfit += w * (squared_residual - c.outfit) / c.outfit_weight;
+}
 
 void add_outfit(PersonPass& pass, int i, CodeFigures& c, float w, float m, int x) {
     const AnalysisArrays& a = pass.run.arrays;
@@ -65,21 +64,26 @@ void add_outfit(PersonPass& pass, int i, CodeFigures& c, float w, float m, int x
     const float d = (in_logits(m, umean, pass.person_factor) -
                      in_logits(a.item_measure[static_cast<std::size_t>(i)], umean, pass.item_factor)) /
                     pass.uscale;
-    const ResponseTerms r = residual_terms(pass.run, g, d, x, pass.probabilities);
-    c.outfit_weight += w;
-    c.outfit += w * (r.squared_residual - c.outfit) / c.outfit_weight;
     const CategoryModel model = group_model_view(a, g);
     if (uses_step_chain(model)) {
-        // A chain's responses are expected in each category with its category probability, and
-        // there with the residual of the steps a response in that category attempted.
-        compute_category_probabilities(model, d, pass.categories.data());
+        // The chain residual the fit standardizes (chain_residual_variance): a chain's responses
+        // are expected in each category with its category probability, and there with that
+        // category's residual.
+        float* q = pass.categories.data();
+        double* y = pass.residuals.data();
+        compute_category_probabilities(model, d, q);
+        const double v = chain_residual_variance(model, d, q, pass.probabilities.data(), y);
+        const double yx = y[std::clamp(x, 0, model.top)];
+        add_to_outfit(c, w, static_cast<float>(yx * yx / v));
         for (int k = std::min(model.top, pass.f.top); k >= 0; --k) {
-            const float q = pass.categories[static_cast<std::size_t>(k)] * w;
-            pass.f.sp(i, k) += q;
-            pass.f.sv(i, k) += q * residual_terms(pass.run, g, d, k, pass.probabilities).squared_residual;
+            const float qk = q[k] * w;
+            pass.f.sp(i, k) += qk;
+            pass.f.sv(i, k) += qk * static_cast<float>(y[k] * y[k] / v);
         }
         return;
     }
+    const ResponseTerms r = residual_terms(pass.run, model, d, x, pass.probabilities);
+    add_to_outfit(c, w, r.squared_residual);
     for (int k = std::min(array_value(a.group_top_category, g), pass.f.top); k >= 0; --k) {
         const float q = pass.probabilities[static_cast<std::size_t>(k)] * w;
         const float gap = static_cast<float>(k) - r.expected;
@@ -153,6 +157,7 @@ void tally_option_frequencies(Run& run, OptionFrequencies& f, const PersonCodesR
     const float uscale = run.cv.uscale == 0.0f ? 1.0f : run.cv.uscale;
     PersonPass pass{run, f, std::vector<float>(static_cast<std::size_t>(f.top) + 1, 0.0f),
                     std::vector<float>(static_cast<std::size_t>(f.top) + 1, 0.0f),
+                    std::vector<double>(static_cast<std::size_t>(f.top) + 1, 0.0),
                     a.estimation.person_bias_factor, a.estimation.item_bias_factor, uscale};
     std::vector<std::uint8_t> codes(static_cast<std::size_t>(std::max(f.items, 1)), 0);
     const int np = a.persons;

@@ -64,12 +64,14 @@ void fill_fit_moments(const CategoryModel& cm, float d, float e, const double* p
     }
 }
 
-void fill_chain_category_moments(const CategoryModel& cm, float d, const double* q, float* steps,
-                                 double* out) {
+void fill_chain_category_moments(const CategoryModel& cm, float d, const double* q, float centre,
+                                 float* steps, double* out) {
     using namespace fit_moment;
     double y[256];
     const double variance = chain_residual_variance(cm, d, q, steps, y);
     const double root = std::sqrt(variance);
+    // The measures' share of an observation: the model's expected score at d less the centre.
+    const double explained = chain_expected_score(cm, q) - static_cast<double>(centre);
     double fourth = 0.0;
     for (int k = 0; k <= cm.top; ++k) {
         double* c = out + kPerCategory + kCategoryFields * k;
@@ -77,6 +79,7 @@ void fill_chain_category_moments(const CategoryModel& cm, float d, const double*
         c[kDeviation] = y[k] * y[k] * q[k];
         c[kDeviationOverVariance] = c[kDeviation] / variance;
         c[kStandardized] = static_cast<float>(y[k] / root);
+        c[kComponent] = (y[k] + explained) / root;
         fourth += c[kDeviation] * y[k] * y[k];
     }
     out[kKurtosisRatio] = fourth / (variance * variance);

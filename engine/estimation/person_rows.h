@@ -50,9 +50,13 @@ void fill_fit_moments(const CategoryModel& cm, float d, float e, const double* p
 // fill_fit_moments made from the observation's step probabilities: with the item's category
 // probabilities q[0..m] (compute_category_probabilities) and y_k the residual an observation in
 // category k has under its own steps, V = sum of q_k y_k^2 is the variance of the residual.
-// Category k gets d q_k, y_k^2 q_k and y_k^2 q_k / V, and the standardized residual y_k / sqrt(V);
-// the kurtosis ratio becomes (sum of q_k y_k^4) / V^2. steps: room for m + 1 probabilities.
-void fill_chain_category_moments(const CategoryModel& cm, float d, const double* q, float* steps,
+// Category k gets d q_k, y_k^2 q_k and y_k^2 q_k / V, the standardized residual y_k / sqrt(V) and
+// the component (y_k + E - centre) / sqrt(V), E the expected score at d (chain_expected_score):
+// the residual and the measures' share over the same variance, as x - centre splits into x - E
+// and E - centre in the rating scale. The kurtosis ratio becomes (sum of q_k y_k^4) / V^2.
+// steps: room for m + 1 probabilities.
+void fill_chain_category_moments(const CategoryModel& cm, float d, const double* q, float centre,
+                                 float* steps,
                                  double* out);
 
 // The items as rows hold them, for one sweep (the measures, steps and shift it starts from).

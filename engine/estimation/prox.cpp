@@ -112,15 +112,16 @@ PhaseOutcome estimate_prox(Run& run, const EstimationSettings& settings,
     const int top_code = flipped ? -1 : 0, bottom_code = flipped ? 0 : -1;
 
     est.iteration_counter = 0;
-    // The first numbering knows which categories the responses use: anchors on the others are
-    // left out (the report names them before the PROX box), then the numbering starts each
-    // group at the lowest value in use.
+    // The numbering knows which categories the responses use: anchors on the others are left
+    // out (the report names them before the PROX box), then the first numbering starts each
+    // group at the lowest value in use. A later run (after trimming) asks again: a category
+    // whose counted responses were all dropped is one no response uses, and its anchor goes too.
     std::vector<int> lowest;
-    if (!est.categories_recounted) {
-        const CategoryUse use = category_values_in_use(run);
-        release_unused_step_anchors(a, use, settings.keep_unobserved_steps == 'Y');
-        lowest = lowest_values_in_use(a, use);
-    }
+    const bool first_numbering = !est.categories_recounted;
+    if (first_numbering) est.unused_step_anchors.clear();
+    const CategoryUse use = category_values_in_use(run);
+    release_unused_step_anchors(a, use, settings.keep_unobserved_steps == 'Y');
+    if (first_numbering) lowest = lowest_values_in_use(a, use);
     observer.phase_started(EstimationPhase::Prox);
     renumber_categories_at_start(a, lowest);
     std::fill(a.person_shown_score.begin(), a.person_shown_score.end(), 0.0f);

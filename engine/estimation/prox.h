@@ -48,8 +48,9 @@ CategoryUse category_values_in_use(Run& run);
 std::vector<int> lowest_values_in_use(const AnalysisArrays& a, const CategoryUse& use);
 
 // Step anchors that would give a category no counted response uses a place in the scale: each
-// such slot becomes a free one (as if the anchor line were not there) and is listed in
-// a.estimation.unused_step_anchors. These are the anchors on unused values, and, in a success
+// such slot becomes a free one (as if the anchor line were not there) and is added to
+// a.estimation.unused_step_anchors. Before the first numbering the slots are walked by value,
+// after it (a PROX run after trimming) by the categories the numbering kept. These are the anchors on unused values, and, in a success
 // chain whose unused middle categories are kept (keep_unobserved), the anchor of the category
 // in use above them: the status of that step decides whether the category below it has
 // probability 0. In a group whose steps add up (model "R", or two categories) the step that

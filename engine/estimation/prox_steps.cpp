@@ -67,7 +67,10 @@ std::int32_t first_item_of_group(const AnalysisArrays& a, int g) {
 
 void release_unused_step_anchors(AnalysisArrays& a, const CategoryUse& use, bool keep_unobserved) {
     std::vector<UnusedStepAnchor>& released = a.estimation.unused_step_anchors;
-    released.clear();
+    // Before the first numbering slot first + k is value k; once the categories are numbered
+    // (a later PROX run, after trimming) it holds the category numbered k, whose value
+    // category_value gives, and the categories the numbering left out have no slot.
+    const bool by_value = !a.estimation.categories_recounted;
     for (int g = 1; g <= a.groups && static_cast<std::size_t>(g) < use.size(); ++g) {
         const std::vector<char>& used = use[static_cast<std::size_t>(g)];
         const int f = a.group_first_slot[g];
@@ -80,13 +83,16 @@ void release_unused_step_anchors(AnalysisArrays& a, const CategoryUse& use, bool
         // one in use: the bottom category of a scale has no step).
         float passed_on = 0.0f;
         bool in_use_below = false, gap_below = false;
-        for (int k = 0; k <= a.group_top_value[g] && k < static_cast<int>(used.size()); ++k) {
+        const int top = by_value ? a.group_top_value[g] : a.group_top_category[g];
+        for (int k = 0; k <= top; ++k) {
+            const int value = by_value ? k : a.category_value[f + k];
+            if (value < 0 || value >= static_cast<int>(used.size())) continue;
             std::int32_t& st = a.category_status[f + k];
             float& step = a.step_calibration[f + k];
             if (st < 0) continue;  // deleted: not in the numbering
-            if (used[static_cast<std::size_t>(k)] == kCountedUse) {
+            if (used[static_cast<std::size_t>(value)] == kCountedUse) {
                 if (st >= status::kAnchored && chain_gap && gap_below) {
-                    released.push_back({first_item_of_group(a, g), k, true});
+                    released.push_back({first_item_of_group(a, g), value, true});
                     st = status::kMeasured;
                     step = 0.0f;
                 }
@@ -98,7 +104,7 @@ void release_unused_step_anchors(AnalysisArrays& a, const CategoryUse& use, bool
             }
             gap_below = in_use_below;
             if (st >= status::kAnchored) {
-                released.push_back({first_item_of_group(a, g), k, false});
+                released.push_back({first_item_of_group(a, g), value, false});
                 if (adding && in_use_below) passed_on += step;
                 st = status::kMeasured;
                 step = 0.0f;

@@ -1,9 +1,11 @@
 #include "engine/outfiles/observation_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/estimation/category_model.h"
 #include "engine/estimation/estimation_common.h"
+#include "engine/estimation/fit_formulas.h"
 
 namespace korvelan {
 
@@ -15,22 +17,32 @@ float measure_in_logits(const OutputSettings& s, float v, float factor) {
 
 ModelMoments model_moments(const AnalysisArrays& a, CategoryCurves& curves, std::int32_t g, float d,
                            int k, float* p) {
-    const int m = a.group_top_category[static_cast<std::size_t>(g)];
-    const char model = array_value(a.group_model, g, 'R');
+    // The curves compute the probabilities: the view needs the top category and model only.
+    const CategoryModel model{a.group_top_category[static_cast<std::size_t>(g)],
+                              array_value(a.group_model, g, 'R')};
     ModelMoments r;
-    if (m < 2 || model == 'R') {
+    if (!uses_step_chain(model)) {
         r.expected = curves.category_probabilities(a, g, d, p);
         double sum = 0.0;
-        for (int j = 1; j <= m; ++j) sum += static_cast<double>(j) * j * p[j];
+        for (int j = 1; j <= model.top; ++j) sum += static_cast<double>(j) * j * p[j];
         r.variance = static_cast<float>(sum - static_cast<double>(r.expected) * r.expected);
-    } else {
-        r.expected = curves.step_probabilities(a, g, d, k, p);
-        double sum = 0.0;
-        for (int j = 1; j <= m; ++j) sum += static_cast<double>(p[j]) * (1.0 - p[j]);
-        r.variance = static_cast<float>(sum);
-        curves.category_probabilities(a, g, d, p);
+        r.probability = p[k];
+        r.residual = static_cast<float>(k) - r.expected;
+        return r;
     }
-    r.probability = p[k];
+    // The chain residual of every category, from the same curves: its variance is the
+    // variance of the residual whatever the category observed.
+    float q[256];
+    double y[256];
+    const CategoryModel h{std::min(model.top, 254), model.model};
+    curves.category_probabilities(a, g, d, q);
+    const double v = chain_residuals(
+        h, q, [&](int j) { return curves.step_probabilities(a, g, d, j, p); }, y);
+    const int c = std::clamp(k, 0, h.top);
+    r.expected = curves.step_probabilities(a, g, d, c, p);
+    r.variance = static_cast<float>(v);
+    r.probability = q[c];
+    r.residual = static_cast<float>(y[c]);
     return r;
 }
 
@@ -56,13 +68,10 @@ ObservationValues observation_values(const AnalysisArrays& a, const OutputSettin
     const ModelMoments e = model_moments(a, curves, g, v.measure, k, p_work);
     v.expectation = static_cast<float>(bottom) + e.expected;
     v.ordered = bottom + k;
-    int r = k;
-    if (m >= 2 && array_value(a.group_model, g, 'R') == 'F' && k > 0) {
+    if (m >= 2 && array_value(a.group_model, g, 'R') == 'F' && k > 0)
         v.expectation += static_cast<float>(k - 1);
-        r = 1;
-    }
     v.log_probability = std::log(e.probability);
-    v.residual = static_cast<float>(r) - e.expected;
+    v.residual = e.residual;
     v.zscore = v.residual / std::sqrt(std::max(e.variance, kSmallestPositiveValue));
     v.variance = e.variance;
     return v;

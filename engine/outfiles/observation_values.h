@@ -36,14 +36,16 @@ ObservationValues observation_values(const AnalysisArrays& a, const OutputSettin
                                      float bp, std::uint8_t x, float* p_work);
 
 // The model values of an observation in category k of group g at measure difference d, as the
-// fit counts its residual: the expectation E and variance V of the category for model "R" and
-// dichotomies (V = sum j^2 p(j) - E^2), and for the chains those of the steps the observation
-// attempted (V = sum p(j)(1 - p(j))); with the probability of category k under the item's model,
-// the category probability in every model. p: room for top + 1 reals.
+// fit counts its residual: for model "R" and dichotomies the expectation E and variance
+// V = sum j^2 p(j) - E^2 of the category; for the chains the expectation of the steps the
+// observation attempted, its residual over them, and that residual's variance under the model
+// (chain_residuals: the same whatever the category observed); with the probability of category
+// k under the item's model. p: room for top + 1 reals.
 struct ModelMoments {
     float expected = 0.0f;
     float variance = 0.0f;
     float probability = 0.0f;
+    float residual = 0.0f;  // the observation's score as the model counts it, less expected
 };
 ModelMoments model_moments(const AnalysisArrays& a, CategoryCurves& curves, std::int32_t g, float d,
                            int k, float* p);

@@ -78,7 +78,7 @@ void append_int_field(std::string& line, std::int64_t n, int w) {
 
 void append_number_field(std::string& line, float x, int w, int d, bool csv) {
     if (csv) append_full_number(line, x, d);
-    else append_fixed_field(line, x, w, d);
+    else append_fixed_field_apart(line, x, w, d);
 }
 
 void append_integer_field(std::string& line, std::int64_t n, int w, bool csv) {

@@ -38,21 +38,25 @@ void write_ucon_heading(Run& run) {
                                                                 : heading_mode::kUconReport);
 }
 
-// The step anchors the first numbering of the categories left out, one warning line each.
-void name_unused_step_anchors(Run& run) {
-    for (const UnusedStepAnchor& u : run.arrays.estimation.unused_step_anchors)
+// One warning line for each step anchor the numbering left out after the `first` already
+// named; returns how many are named now.
+std::size_t name_unused_step_anchors(Run& run, std::size_t first) {
+    const std::vector<UnusedStepAnchor>& released = run.arrays.estimation.unused_step_anchors;
+    for (std::size_t n = first; n < released.size(); ++n) {
+        const UnusedStepAnchor& u = released[n];
         show_message_line(run, msg::kUnusedStepAnchor + std::to_string(u.category) +
                                    msg::kUnusedStepAnchorItem + std::to_string(u.item) +
                                    (u.below_unused ? msg::kUnusedStepAnchorBelowReason
                                                    : msg::kUnusedStepAnchorReason));
+    }
+    return released.size();
 }
 
 }  // namespace
 
 void ReportingEstimationObserver::phase_started(EstimationPhase phase) {
     if (phase == EstimationPhase::Prox) {
-        if (!unused_anchors_named_) name_unused_step_anchors(run_);
-        unused_anchors_named_ = true;
+        unused_anchors_named_ = name_unused_step_anchors(run_, unused_anchors_named_);
         write_prox_heading(run_);
     } else {
         write_ucon_heading(run_);

@@ -4,6 +4,7 @@
 // and passes the "Finish iterating" request of the host on to it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "engine/estimation/estimation_observer.h"
@@ -29,7 +30,9 @@ public:
 
 private:
     Run& run_;
-    bool unused_anchors_named_ = false;  // the second PROX (after trimming) names them no more
+    // How many released step anchors are named: a PROX run after trimming names only those it
+    // released itself.
+    std::size_t unused_anchors_named_ = 0;
 };
 
 }  // namespace korvelan

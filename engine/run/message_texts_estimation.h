@@ -10,15 +10,21 @@ inline constexpr const char* kIterationLimitNotConverged =
     " WARNING: ITERATION LIMIT REACHED BEFORE CONVERGENCE. MEASURES ARE NOT CONVERGED.";
 inline constexpr const char* kIterationsStoppedNotConverged =
     " WARNING: ITERATIONS STOPPED BY THE USER BEFORE CONVERGENCE. MEASURES ARE NOT CONVERGED.";
-// A step anchor left out: " WARNING: STEP ANCHOR FOR CATEGORY 3 OF ITEM 1: NO RESPONSE OF ITS
-// GROUP USES IT".
+// A step anchor left out, its category used by no response the estimation counts: " WARNING:
+// STEP ANCHOR FOR CATEGORY 3 OF ITEM 1: NO COUNTED RESPONSE OF ITS GROUP USES IT".
 inline constexpr const char* kUnusedStepAnchor = " WARNING: STEP ANCHOR FOR CATEGORY ";
 inline constexpr const char* kUnusedStepAnchorItem = " OF ITEM ";
-inline constexpr const char* kUnusedStepAnchorReason = ": NO RESPONSE OF ITS GROUP USES IT";
+inline constexpr const char* kUnusedStepAnchorReason = ": NO COUNTED RESPONSE OF ITS GROUP USES IT";
 // ... or, for a success chain keeping an unused category below the anchored one: " WARNING: STEP
-// ANCHOR FOR CATEGORY 3 OF ITEM 1: NO RESPONSE OF ITS GROUP USES THE CATEGORY BELOW IT".
+// ANCHOR FOR CATEGORY 3 OF ITEM 1: NO COUNTED RESPONSE OF ITS GROUP USES THE CATEGORY BELOW IT".
 inline constexpr const char* kUnusedStepAnchorBelowReason =
-    ": NO RESPONSE OF ITS GROUP USES THE CATEGORY BELOW IT";
+    ": NO COUNTED RESPONSE OF ITS GROUP USES THE CATEGORY BELOW IT";
+// An item without a measure whose responses all lie in categories its group's scale left out:
+// " WARNING: ITEM 6 HAS NO MEASURE: ITS RESPONSES ARE ALL IN CATEGORIES NO COUNTED RESPONSE OF
+// ITS GROUP USES".
+inline constexpr const char* kItemOutsideScale = " WARNING: ITEM ";
+inline constexpr const char* kItemOutsideScaleReason =
+    " HAS NO MEASURE: ITS RESPONSES ARE ALL IN CATEGORIES NO COUNTED RESPONSE OF ITS GROUP USES";
 inline constexpr const char* kNoNonExtremeEntries = "No Non-Extreme Persons or Items, see RFILE=";
 inline constexpr const char* kPointBiserialMemory =
     " bytes of memory not available. Point-biserial computation failed.";

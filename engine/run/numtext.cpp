@@ -376,6 +376,15 @@ void append_fixed_field(std::string& line, float x, int w, int d) {
     line += fitted_number(w, d, [x](int k, bool) { return real_text_at(x, k); });
 }
 
+void append_fixed_field_apart(std::string& line, float x, int w, int d) {
+    if (w > 1 && needs_blank(line)) {
+        line += ' ';
+        append_fixed_field(line, x, w - 1, d);
+    } else {
+        append_fixed_field(line, x, w, d);
+    }
+}
+
 void append_full_number(std::string& line, float x, int d) {
     if (!std::isfinite(x)) {
         line += '*';

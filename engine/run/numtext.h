@@ -97,6 +97,10 @@ int parse_digit_string(std::string_view text);
 // at d decimals does not fit; w "*" only where even the whole number does not fit or x is not
 // finite. A number is never shown with its sign or leading digits cut off.
 void append_fixed_field(std::string& line, float x, int w, int d);
+// The same field kept apart from what the line ends in: a number that would run into a
+// character already on the line takes w - 1 columns after a blank, by the same rule (fewer
+// decimals, or "*").
+void append_fixed_field_apart(std::string& line, float x, int w, int d);
 // The same number in full, for a field of a comma- or tab-separated record: the text at d
 // decimals without blanks (fewer decimals only beyond the 32-bit range; "*" when not finite or
 // beyond that range even without decimals).

@@ -121,8 +121,9 @@ std::vector<std::pair<double, double>> record_values(const MeasureRecord& r, int
         number_of(std::string(trim(fmt_f(x, w, k))), value, unit);
         v.push_back({x, unit});
     };
-    add(r.entry, 5, 0), add(r.measure, 8, d), add(r.count, 8, 1), add(r.score, 9, 1), add(r.error, 7, d);
-    for (double f : r.fit) add(f, 7, 2);
+    // Every field after the entry number keeps a blank before its number: one column less.
+    add(r.entry, 5, 0), add(r.measure, 7, d), add(r.count, 7, 1), add(r.score, 8, 1), add(r.error, 6, d);
+    for (double f : r.fit) add(f, 6, 2);
     return v;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,11 @@ TEST(DataFiles, GoldenFilesInFixedAndCommaForm) {
 }
 
 // Every XFILE= line of a rating-scale run against the model computed here from the measure and
-// step files: expectation, variance, residuals and log-probability, under "R" and under "F".
+// step files: expectation, variance, residuals and log-probability, under "R" and under "F"; and
+// each code's outfit in DISFILE= from the same residuals.
 // Under "F" the residual is the fit's, over the steps the response attempted (the top one down
-// to the one passed), and the log-probability that of the category under the failure chain.
+// to the one passed), its variance that of the residual under the model (over every category),
+// and the log-probability that of the category under the failure chain.
 TEST(DataFiles, ObservationValuesAgreeWithTheModel) {
     for (const std::string models : {"", "MODELS=F\n"}) {
         SummaryRun r(rating_scale_set(std::string(kAllFiles) + models));
@@ -70,6 +73,11 @@ TEST(DataFiles, ObservationValuesAgreeWithTheModel) {
             if (!l.empty() && l[0] != ';') steps.push_back(number(l, 5, 12));
         steps.erase(steps.begin() + 1);  // category 0 has no step
         const std::vector<std::string> x = file_lines(r, "x.txt");
+        // Per item and category of the measured persons: the squared standardized residuals
+        // observed there, and the category probabilities and their share of the squared
+        // residual expected (the distractor outfit of a code is the first over the second).
+        std::map<std::pair<int, int>, std::pair<double, int>> observed;
+        std::map<std::pair<int, int>, std::pair<double, double>> expected;
         int lines = 0, expected_lines = 0;
         for (const auto& p : persons) expected_lines += p.status >= -2 ? static_cast<int>(items.size()) : 0;
         for (std::size_t k = 2; k < x.size(); ++k) {
@@ -83,12 +91,13 @@ TEST(DataFiles, ObservationValuesAgreeWithTheModel) {
             EXPECT_NEAR(number(l, 51, 57), d, 0.006) << l;
             const int m = 3;
             double e = 0, v = 0;
-            std::vector<double> p(m + 1);
+            std::vector<double> p(m + 1), y(m + 1);
             if (models.empty()) {
                 double sum = 0, t = 0;
                 for (int c = 0; c <= m; ++c) sum += p[c] = std::exp(t += c ? d - steps[c] : 0.0);
                 for (int c = 0; c <= m; ++c) p[c] /= sum, e += c * p[c], v += c * c * p[c];
                 v -= e * e;
+                for (int c = 0; c <= m; ++c) y[c] = c - e;
             } else {
                 double sum = 0;
                 for (int c = 0; c <= m; ++c) {
@@ -100,9 +109,15 @@ TEST(DataFiles, ObservationValuesAgreeWithTheModel) {
                     sum += p[c];
                 }
                 for (int c = 0; c <= m; ++c) p[c] /= sum;
-                for (int c = std::max(ord, 1); c <= m; ++c) {
-                    const double pass = 1 / (1 + std::exp(steps[c] - d));
-                    e += pass, v += pass * (1 - pass);
+                // Category c's residual over the steps it attempted; its variance under the
+                // model sums them over the categories.
+                for (int c = 0; c <= m; ++c) {
+                    double ec = 0;
+                    for (int j = std::max(c, 1); j <= m; ++j) ec += 1 / (1 + std::exp(steps[j] - d));
+                    const double yc = (c == 0 ? 0.0 : 1.0) - ec;
+                    v += p[c] * yc * yc;
+                    y[c] = yc;
+                    if (c == ord) e = ec;
                 }
             }
             const double r_value = models.empty() || ord == 0 ? ord : 1.0;
@@ -113,8 +128,28 @@ TEST(DataFiles, ObservationValuesAgreeWithTheModel) {
             const double z = (r_value - e) / std::sqrt(v);
             EXPECT_NEAR(number(l, 37, 43), z, 0.01 * std::max(1.0, std::fabs(z))) << l;
             EXPECT_NEAR(number(l, 58, 67), std::log(p[ord]), 0.01) << l;
+            if (persons[pn - 1].status < 1 || items[in - 1].status < 1) continue;
+            observed[{in, ord}].first += z * z, ++observed[{in, ord}].second;
+            for (int c = 0; c <= m; ++c)
+                expected[{in, c}].first += p[c], expected[{in, c}].second += p[c] * y[c] * y[c] / v;
         }
         EXPECT_EQ(lines, expected_lines);
+        int codes = 0;
+        for (const std::string& l : file_lines(r, "d.txt")) {
+            std::istringstream fields(l);
+            int item = 0, score = 0, count = 0, all = 0, used_percent = 0;
+            std::string code;
+            double used = 0, mean = 0, error = 0, outfit = 0;
+            if (!(fields >> item >> code >> score >> count >> all >> used >> used_percent >> mean >> error >> outfit))
+                continue;
+            const auto o = observed.find({item, score});
+            if (o == observed.end()) continue;
+            const auto [share, squares] = expected.at({item, score});
+            const double model = o->second.first / o->second.second * share / squares;
+            EXPECT_NEAR(outfit, model, .03 + .02 * model) << l;
+            ++codes;
+        }
+        EXPECT_GT(codes, 15);
     }
 }
 

@@ -69,8 +69,9 @@ TEST(MeasureFile, FourDecimalErrorsLoseDecimalsWhenTooWide) {
     d.a.item_standard_error[2] = 12.3456f;
     std::vector<std::string> lines = data_lines(r.write(d, 'I'));
     EXPECT_EQ(columns(lines[0], 7, 14), " -1.2300");
-    EXPECT_EQ(columns(lines[0], 35, 41), "123.457");
-    EXPECT_EQ(columns(lines[1], 35, 41), "12.3456");
+    // The field keeps a blank before it, after the score: the decimals go first.
+    EXPECT_EQ(columns(lines[0], 35, 41), " 123.46");
+    EXPECT_EQ(columns(lines[1], 35, 41), " 12.346");
     d.s.user_decimals = 0;
     lines = data_lines(r.write(d, 'I'));
     EXPECT_EQ(columns(lines[0], 7, 14), "      -1");

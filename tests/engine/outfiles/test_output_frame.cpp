@@ -67,6 +67,27 @@ TEST(NumberFields, TooWideValuesLoseDecimalsNeverDigits) {
     EXPECT_EQ(fixed_field(2.5f, 8, 0), "       3");
 }
 
+// A record's number that fills its field keeps a blank before it: one decimal fewer (or "*"),
+// never run into the score before it; after a blank, or at the start, the whole field is its.
+TEST(NumberFields, RecordNumbersKeepABlankBeforeThem) {
+    std::string line = "    3  52.0";
+    append_number_field(line, 31.6228f, 7, 4, false);
+    EXPECT_EQ(line, "    3  52.0 31.623");
+    append_number_field(line, -0.5f, 7, 4, false);
+    EXPECT_EQ(line, "    3  52.0 31.623 -.5000");
+    line = "x";
+    append_number_field(line, 123456.0f, 5, 1, false);
+    EXPECT_EQ(line, "x ****");
+    line.clear();
+    append_number_field(line, 12.3456f, 7, 4, false);
+    line += ' ';
+    append_number_field(line, 12.3456f, 7, 4, false);
+    EXPECT_EQ(line, "12.3456 12.3456");
+    line = "52.0,";
+    append_number_field(line, 31.6228f, 7, 4, true);
+    EXPECT_EQ(line, "52.0,31.6228");
+}
+
 TEST(NumberFields, SameTextAsTheWideFormWheneverItFits) {
     for (float x = -150.0f; x < 150.0f; x += 0.3137f) {
         for (int d : {1, 2, 4}) {
