@@ -82,6 +82,7 @@ std::vector<Shape> hand_written_shapes() {
         {"CSV with a heading row", "item,measure\n1,0.5\n2,0.75\n", pair, pair},
         {"quoted fields", "\"1\",\"0.5\"\n\"2\",\"0.75\"\n", pair, pair},
         {"label first", "A 1 0.5\nB 2 0.75\n", pair, pair},
+        {"quoted label first", "\"Item 3\",1,0.5\n\"Item 4\",2,0.75\n", pair, pair},
         {"label last", "1 0.5 Apple\n2 0.75 Pear\n", pair, pair},
         {"CR LF", "1 0.5\r\n2 0.75\r\n", pair, pair},
         {"no final newline", "1 0.5\n2 0.75", pair, pair},
