@@ -60,18 +60,21 @@ void name_decimal_comma(Run& run, std::string_view name, std::size_t line_number
         !digit_at(raw, r.value_end - 1) || !digit_at(raw, r.value_end + 1))
         return;
     // A value with a point of its own is followed by a separating comma.
-    if (raw.substr(r.value_begin, r.value_end - r.value_begin).find('.') != std::string_view::npos) return;
+    if (raw.substr(r.value_begin, r.value_end - r.value_begin).find('.') != std::string_view::npos)
+        return;
     std::size_t end = r.value_end + 1;
     while (digit_at(raw, end)) ++end;
     std::string meant(raw.substr(r.value_begin, end - r.value_begin));
     meant[r.value_end - r.value_begin] = '.';
     std::string entries = std::string(trim(int_to_text_left(ev.first)));
     if (ev.last != ev.first) entries += "-" + std::string(trim(int_to_text_left(ev.last)));
-    show_and_report(run, msg::kLineNumber + std::string(trim(int_to_text_left(static_cast<std::int64_t>(line_number)))) +
-                               msg::kLineOf + std::string(trim(name)) + msg::kLineQuoted +
-                               std::string(trim(raw)) + msg::kReadAs + entries + " " +
-                               std::string(trim(format_count_text(ev.value, "(F10.2)"))) +
-                               msg::kDecimalCommaWrite + meant);
+    show_and_report(
+        run, msg::kLineNumber +
+                 std::string(trim(int_to_text_left(static_cast<std::int64_t>(line_number)))) +
+                 msg::kLineOf + std::string(trim(name)) + msg::kLineQuoted +
+                 std::string(trim(raw)) + msg::kReadAs + entries + " " +
+                 std::string(trim(format_count_text(ev.value, "(F10.2)"))) +
+                 msg::kDecimalCommaWrite + meant);
 }
 
 // The lines of an edit file, whole.
@@ -131,14 +134,15 @@ void show_file_tally(Run& run, const FileTally& tally, std::string_view word,
     const std::string& file = tally.shown;
     if (tally.left_out > 0)
         show_and_report(run, " " + std::string(trim(int_to_text_left(tally.left_out))) + " " +
-                                   std::string(trim(plural)) + msg::kWithoutMeasureLeftOut + file);
+                                 std::string(trim(plural)) + msg::kWithoutMeasureLeftOut + file);
     if (tally.set > 0) {
         show_and_report(run, " " + std::string(trim(int_to_text_left(tally.set))) + " " +
-                                   std::string(trim(tally.set == 1 ? word : plural)) + std::string(what) + file);
+                                 std::string(trim(tally.set == 1 ? word : plural)) +
+                                 std::string(what) + file);
         return;
     }
     show_and_report(run, msg::kNoneSet + std::string(trim(word)) + std::string(what) + file +
-                               (tally.value_lines ? "" : msg::kNoEntryAndValueLine));
+                             (tally.value_lines ? "" : msg::kNoEntryAndValueLine));
 }
 
 bool anchor_entry(std::vector<std::int8_t>& status, std::vector<float>& measure, std::int32_t e,
@@ -169,8 +173,9 @@ void read_anchor_lines(Run& run, const AnchorTarget& t, std::string_view name) {
             (t.side == EntitySide::Items ? msg::kMenuAnchorIafile : msg::kMenuAnchorPafile),
         name);
     const FileTally tally = read_value_lines(
-        run, name, shown_file_name(name, t.side == EntitySide::Items ? &ControlVariables::iafile
-                                                                     : &ControlVariables::pafile),
+        run, name,
+        shown_file_name(name, t.side == EntitySide::Items ? &ControlVariables::iafile
+                                                          : &ControlVariables::pafile),
         t.n, kMeasureField, [&](const EntryValue& ev, const std::string&) {
             std::int64_t anchored = 0;
             if (ev.first < 1 || ev.first > t.n || ev.status != 0) return anchored;
@@ -253,15 +258,15 @@ std::int16_t read_weight_file(Run& run, std::vector<float>& weights, std::int32_
     std::vector<std::uint8_t> weighted(static_cast<std::size_t>(n) + 1, 0);
     const FileTally tally = read_value_lines(
         run, file_name,
-        shown_file_name(file_name, items ? &ControlVariables::iweight : &ControlVariables::pweight), n,
-        kWeightField, [&](const EntryValue& ev, const std::string& line) {
+        shown_file_name(file_name, items ? &ControlVariables::iweight : &ControlVariables::pweight),
+        n, kWeightField, [&](const EntryValue& ev, const std::string& line) {
             std::int64_t set = 0;
             if (ev.first < 1 || ev.first > n || ev.status != 0) return set;
             if (ev.value < 0.0f) {
                 // A negative weight would turn counts and variances negative: the line is not used.
-                show_message_line(
-                    run, std::string(items ? msg::kIweightValueProblem : msg::kPweightValueProblem) +
-                             std::string(trim(line)) + msg::kNegativeWeightRefused);
+                show_message_line(run, std::string(items ? msg::kIweightValueProblem
+                                                         : msg::kPweightValueProblem) +
+                                           std::string(trim(line)) + msg::kNegativeWeightRefused);
                 return set;
             }
             for (std::int32_t e = ev.first; e <= std::min(ev.last, n); ++e) {

@@ -82,8 +82,8 @@ std::size_t quoted_text_length(std::string_view line) {
     const std::size_t open = line.find_first_not_of(' ');
     if (open == std::string_view::npos || line[open] != '"') return 0;
     const std::size_t close = line.find('"', open + 1);
-    const std::string_view field =
-        line.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
+    const std::string_view field = line.substr(
+        open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
     if (field.find_first_not_of(" 0123456789.-+") == std::string_view::npos) return 0;
     return close == std::string_view::npos ? line.size() : close + 1;
 }

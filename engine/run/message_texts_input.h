@@ -99,7 +99,8 @@ inline constexpr const char* kSetFrom = " SET FROM: ";
 inline constexpr const char* kPivotWord = "PIVOT";
 inline constexpr const char* kPivotsWord = "PIVOTS";
 inline constexpr const char* kNoneSet = " NO ";
-inline constexpr const char* kNoEntryAndValueLine = ": no line of entry and value (a ';' starts a comment)";
+inline constexpr const char* kNoEntryAndValueLine =
+    ": no line of entry and value (a ';' starts a comment)";
 // " LINE 1 OF comma.txt: '3 1,5' READ AS 3 1: a decimal comma? Write 1.5"
 inline constexpr const char* kLineNumber = " LINE ";
 inline constexpr const char* kLineOf = " OF ";

@@ -141,13 +141,18 @@ bool parse_entry_range(std::string_view f, bool dot_is_mark, int& first, int& la
 }  // namespace
 
 namespace {
+// Fields of an edit-file line looked at: the entry or range (up to three fields), the value, and
+// whether more numbers follow.
+constexpr std::size_t kMostLineFields = 8;
+
 bool all_digits(std::string_view f) {
     return !f.empty() && std::all_of(f.begin(), f.end(), [](char c) { return is_digit(c); });
 }
 
 // The text of the entry field and how many fields it takes: "3-7" one; "3 - 7" and "3- 7", a
 // range written with blanks, where a "-" standing alone is no number, three and two.
-std::size_t entry_fields(const std::string& line, const std::vector<Field>& fields, std::string& entry) {
+std::size_t entry_fields(const std::string& line, const std::vector<Field>& fields,
+                         std::string& entry) {
     auto text = [&](std::size_t k) {
         return std::string_view(line.data() + fields[k].begin, fields[k].end - fields[k].begin);
     };
@@ -172,7 +177,7 @@ NumbersInLine read_numbers_in_line(std::string& line) {
     NumbersInLine r;
     std::vector<Field> fields;
     std::size_t i = 0;
-    while (i < line.size() && fields.size() < 5) {
+    while (i < line.size() && fields.size() < kMostLineFields) {
         while (i < line.size() && (line[i] == ' ' || line[i] == ',')) ++i;
         if (i >= line.size()) break;
         std::size_t b = i;
@@ -181,11 +186,16 @@ NumbersInLine read_numbers_in_line(std::string& line) {
     }
     if (fields.empty()) return r;
     std::string entry;
-    const std::size_t v = entry_fields(line, fields, entry);
+    std::size_t v = entry_fields(line, fields, entry);
     if (!parse_entry_range(entry, true, r.first, r.last)) {
         r.first = r.last = 0;
         return r;
     }
+    // A "-" standing alone between the entry and the value, or after the value, is no number.
+    auto lone_dash = [&](std::size_t k) {
+        return fields[k].end - fields[k].begin == 1 && line[fields[k].begin] == '-';
+    };
+    while (v < fields.size() && lone_dash(v)) ++v;
     if (fields.size() <= v) return r;
     std::string_view f2(line.data() + fields[v].begin, fields[v].end - fields[v].begin);
     float value;
@@ -194,7 +204,7 @@ NumbersInLine read_numbers_in_line(std::string& line) {
     r.status = 0;
     r.value_begin = fields[v].begin;
     r.value_end = fields[v].end;
-    r.more = fields.size() > v + 1;
+    for (std::size_t k = v + 1; k < fields.size() && !r.more; ++k) r.more = !lone_dash(k);
     return r;
 }
 
