@@ -220,8 +220,8 @@ bool column_heading(std::string_view line, std::vector<std::string>& names) {
     return names.size() > 2 && names[0] == ";" && names[1] == "ENTRY" && names[2] == "MEASURE";
 }
 
-// The first heading line: ";" and the entity word in 12 columns before " FILE FOR", or the same
-// text in double quotes (or without them, as a spreadsheet saves it again).
+// The first heading line: ";" and the entity word in 12 display columns before " FILE FOR", or
+// the same text in double quotes (or without them, as a spreadsheet saves it again).
 bool entity_heading(std::string_view line) {
     const std::string_view file_for = msg::kMeasureFileFor;
     constexpr std::size_t kWordWidth = 12;
@@ -231,7 +231,8 @@ bool entity_heading(std::string_view line) {
     } else if (t.size() > 1 && t.front() == '"' && t.back() == '"') {
         t = t.substr(1, t.size() - 2);
     }
-    return t.size() == kWordWidth + file_for.size() && t.ends_with(file_for) && t.front() != ' ';
+    return t.ends_with(file_for) && t.front() != ' ' &&
+           display_width(t) == kWordWidth + file_for.size();
 }
 
 }  // namespace

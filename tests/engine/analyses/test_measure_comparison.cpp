@@ -272,9 +272,9 @@ TEST(MeasureLines, HeadingsAreKnownByTheirShape) {
         "1 0.5", "2 .75", columns, "3 1.5",
         "\"PERSON       FILE FOR\"", "\"7 8\"", "\"Dec 12 14:31 2026\"", "\";\",\"ENTRY\",\"MEASURE\"",
         "\xEF\xBB\xBFITEM         FILE FOR", "7 8", "Dec 12 14:31 2026", ";\tENTRY\tMEASURE\tSTATUS",
-        "ITEM         FILE FOR", "4 1"};
-    const std::vector<bool> want = {false, true, true, true, true, false, false, true, false,
-                                    true,  true, true, true, true, true, true,  true,  true, false};
+        "ITEM         FILE FOR", "4 1", ";\xC3\x89L\xC3\x88VE        FILE FOR", ";2 2", ";date", columns};
+    const std::vector<bool> want = {false, true, true, true, true, false, false, true, false, true, true, true,
+                                    true,  true, true, true, true, true,  false, true,  true,  true, true};
     EXPECT_EQ(measure_heading_flags(lines), want);
 
     // A tab file saved again by a spreadsheet keeps a label whole at its comma.
