@@ -39,16 +39,12 @@ bool read_measure_lines(Run& run, const std::string& path, std::vector<std::stri
     return false;
 }
 
-// The lines of a file after its headings, which are known by their place.
-std::vector<std::string>::const_iterator first_entry_line(const std::vector<std::string>& lines) {
-    return lines.begin() + static_cast<std::ptrdiff_t>(measure_heading_lines(lines));
-}
-
 std::int64_t largest_entry(const std::vector<std::string>& lines) {
     std::int64_t n = 0;
     MeasureLine l;
-    for (auto line = first_entry_line(lines); line != lines.end(); ++line)
-        if (parse_measure_line(*line, false, l))
+    const std::vector<bool> heading = measure_heading_flags(lines);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (!heading[k] && parse_measure_line(lines[k], false, l))
             n = std::max<std::int64_t>(n, std::max(l.first, l.last));
     return n;
 }
@@ -57,8 +53,9 @@ void take_file(const std::vector<std::string>& lines, bool items, char column, b
                std::vector<ComparedEntry>& entries) {
     const int n = static_cast<int>(entries.size());
     MeasureLine l;
-    for (auto line = first_entry_line(lines); line != lines.end(); ++line) {
-        if (!parse_measure_line(*line, items, l) || l.first > n) continue;
+    const std::vector<bool> heading = measure_heading_flags(lines);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (heading[k] || !parse_measure_line(lines[k], items, l) || l.first > n) continue;
         // An entry without a measure, or a statistic of stars or an empty cell, cannot be
         // compared: its entries are counted out.
         float value = 0;

@@ -140,13 +140,14 @@ void read_weight_files(Run& run) {
     if (!trim(cv.pweight).empty()) {
         run.input.person_weights_present =
             read_weight_file(run, a.person_weights, a.persons, trimmed(cv.pweight),
-                             EntitySide::Persons, trimmed(cv.person_plural)) != 0;
+                             EntitySide::Persons, trimmed(cv.person_word),
+                             trimmed(cv.person_plural)) != 0;
         if (!run.input.person_weights_present) cv.pweight.clear();
     }
     if (!trim(cv.iweight).empty()) {
         run.input.item_weights_present =
-            read_weight_file(run, a.item_weights, a.items, trimmed(cv.iweight),
-                             EntitySide::Items, trimmed(cv.item_plural)) != 0;
+            read_weight_file(run, a.item_weights, a.items, trimmed(cv.iweight), EntitySide::Items,
+                             trimmed(cv.item_word), trimmed(cv.item_plural)) != 0;
         if (!run.input.item_weights_present) cv.iweight.clear();
     }
 }

@@ -4,9 +4,11 @@
 
 #include "engine/input/measure_lines.h"
 #include "engine/run/file_units.h"
+#include "engine/run/keyword_table.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/numtext.h"
+#include "engine/run/report_line.h"
 
 namespace korvelan {
 
@@ -19,58 +21,137 @@ struct EntryValue {
     int status = -1;
 };
 
-EntryValue parse_entry_value(std::string line) {
-    EntryValue e;
-    parse_numbers_in_line(line, e.first, e.value, e.status, e.last);
-    return e;
+// What a file set: the entries given a value, whether any line held an entry and a value, and
+// the entries whose measure-file record says they have no measure.
+struct FileTally {
+    std::int64_t set = 0;
+    bool value_lines = false;
+    std::int64_t left_out = 0;
+    std::string shown;  // the file's name in messages
+};
+
+// The file as the run's messages name it: as the user named it, or, for a scratch copy of an
+// in-line list or a file built from label columns, by the keyword that asked for it ("IWEIGHT="),
+// the scratch name being no name the user knows.
+std::string shown_file_name(std::string_view name, std::string ControlVariables::*keyword_field) {
+    if (!is_run_work_file(name)) return std::string(trim(name));
+    for (const KeywordRule& rule : keyword_table())
+        if (rule.field.text == keyword_field && rule.keyword != nullptr) return rule.keyword;
+    return std::string(trim(name));
+}
+
+// A line about what a file set: on the screen and in the report, as the count of records input
+// (a report line begins with its page-control column).
+void show_and_report(Run& run, const std::string& text) {
+    if (run.host) run.host->write_text_window_line(text);
+    write_wide_report_line(run, " " + text);
+}
+
+bool digit_at(std::string_view text, std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// A hand-written line whose value is followed by a comma and more digits ("3 1,5") was written
+// with a decimal comma: the value is read as the digits before the comma, and the line is named
+// with the number as it was meant.
+void name_decimal_comma(Run& run, std::string_view name, std::size_t line_number,
+                        std::string_view raw, const EntryValue& ev, const NumbersInLine& r) {
+    if (r.status != 0 || !r.more || r.value_end >= raw.size() || raw[r.value_end] != ',' ||
+        !digit_at(raw, r.value_end - 1) || !digit_at(raw, r.value_end + 1))
+        return;
+    // A value with a point of its own is followed by a separating comma.
+    if (raw.substr(r.value_begin, r.value_end - r.value_begin).find('.') != std::string_view::npos)
+        return;
+    std::size_t end = r.value_end + 1;
+    while (digit_at(raw, end)) ++end;
+    std::string meant(raw.substr(r.value_begin, end - r.value_begin));
+    meant[r.value_end - r.value_begin] = '.';
+    std::string entries = std::string(trim(int_to_text_left(ev.first)));
+    if (ev.last != ev.first) entries += "-" + std::string(trim(int_to_text_left(ev.last)));
+    show_and_report(
+        run, msg::kLineNumber +
+                 std::string(trim(int_to_text_left(static_cast<std::int64_t>(line_number)))) +
+                 msg::kLineOf + std::string(trim(name)) + msg::kLineQuoted +
+                 std::string(trim(raw)) + msg::kReadAs + entries + " " +
+                 std::string(trim(format_count_text(ev.value, "(F10.2)"))) +
+                 msg::kDecimalCommaWrite + meant);
+}
+
+// The lines of an edit file, whole.
+std::vector<std::string> edit_file_lines(Run& run, std::string_view name) {
+    open_edit_file(run, name);
+    std::vector<std::string> lines;
+    std::string line;
+    while (read_edit_file_line(run, name, line, std::string::npos)) lines.push_back(line);
+    return lines;
 }
 
 // Reads the value lines of an anchor or weight file and hands each usable one, with its cleaned
-// text, to `use`. A record of a measure file read back (any layout, with or without headings) is
-// read through the measure-line reader: its headings are known by their place, a ";" record is a
+// text, to `use`, which returns how many entries it set. A record of a measure file read back
+// (any layout, with or without headings) is read through the measure-line reader and gives its
+// numeric field `field`; the writer's headings are known by their shape, a ";" record is a
 // comment as every ";" line, and a record of an entry without a measure is left out and counted.
-// Any other line is an entry and a value, as in a file made by hand. Once the file is read, the
-// run says how many entries were left out, naming the file.
+// Any other line is an entry and a value, as in a file made by hand.
 template <typename Use>
-void read_value_lines(Run& run, std::string_view name, std::int32_t n, std::string_view plural,
-                      Use use) {
-    open_edit_file(run, name);
-    const std::size_t whole = std::string::npos;
-    std::vector<std::string> top;  // the first lines, until it is known whether they are headings
-    std::string line;
-    bool more = true;
-    while (top.size() < kMeasureHeadingLines &&
-           (more = read_edit_file_line(run, name, line, whole)))
-        top.push_back(line);
-    std::int64_t left_out = 0;
+FileTally read_value_lines(Run& run, std::string_view name, std::string_view shown, std::int32_t n,
+                           std::size_t field, Use use) {
+    const std::vector<std::string> lines = edit_file_lines(run, name);
+    const std::vector<bool> heading = measure_heading_flags(lines);
+    FileTally tally;
+    tally.shown = std::string(shown);
     MeasureLine record;
-    auto take = [&](std::string& text) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (heading[k]) continue;
+        std::string text = lines[k];
         if (parse_measure_line(text, false, record) && record.record) {
+            tally.value_lines = true;
             float value = 0;
-            if (!measure_line_value(record, kMeasureField, value)) {
+            if (!measure_line_value(record, field, value)) {
                 if (record.first >= 1 && record.first <= n)
-                    left_out += std::min(record.last, n) - record.first + 1;
-            } else if (!record.flagged) {
-                use(EntryValue{record.first, record.last, value, 0}, text);
-            }
-            return;
+                    tally.left_out += std::min(record.last, n) - record.first + 1;
+            } else if (!record.flagged)
+                tally.set += use(EntryValue{record.first, record.last, value, 0}, text);
+            continue;
         }
         if (text.size() > kEditLineWidth) text.resize(kEditLineWidth);
-        if (clean_value_line(text)) use(parse_entry_value(text), text);
-    };
-    for (std::size_t k = measure_heading_lines(top); k < top.size(); ++k) take(top[k]);
-    while (more && read_edit_file_line(run, name, line, whole)) take(line);
-    if (left_out > 0)
-        show_message_line(run, " " + std::string(trim(int_to_text_left(left_out))) + " " + std::string(trim(plural)) +
-                                   msg::kWithoutMeasureLeftOut + std::string(trim(name)));
+        const std::string raw = text;
+        if (!clean_value_line(text)) continue;
+        std::string numbers = text;
+        const NumbersInLine r = read_numbers_in_line(numbers);
+        const EntryValue ev{r.first, r.last, r.value, r.status};
+        if (r.status == 0 && r.first >= 1) tally.value_lines = true;
+        name_decimal_comma(run, shown, k + 1, raw, ev, r);
+        tally.set += use(ev, text);
+    }
+    return tally;
 }
 
-void anchor_entry(std::vector<std::int8_t>& status, std::vector<float>& measure, std::int32_t e,
+// The lines that end the reading of a file: how many entries had no measure, and what it set
+// (" 4 ITEMS ANCHORED FROM: a.txt"; " NO ITEM ANCHORED FROM: b.txt" with the likely cause when
+// no line held an entry and a value).
+void show_file_tally(Run& run, const FileTally& tally, std::string_view word,
+                     std::string_view plural, std::string_view what) {
+    const std::string& file = tally.shown;
+    if (tally.left_out > 0)
+        show_and_report(run, " " + std::string(trim(int_to_text_left(tally.left_out))) + " " +
+                                 std::string(trim(plural)) + msg::kWithoutMeasureLeftOut + file);
+    if (tally.set > 0) {
+        show_and_report(run, " " + std::string(trim(int_to_text_left(tally.set))) + " " +
+                                 std::string(trim(tally.set == 1 ? word : plural)) +
+                                 std::string(what) + file);
+        return;
+    }
+    show_and_report(run, msg::kNoneSet + std::string(trim(word)) + std::string(what) + file +
+                             (tally.value_lines ? "" : msg::kNoEntryAndValueLine));
+}
+
+bool anchor_entry(std::vector<std::int8_t>& status, std::vector<float>& measure, std::int32_t e,
                   float logit) {
     const auto i = static_cast<std::size_t>(e);
-    if (status[i] != status::kMeasured) return;
+    if (status[i] != status::kMeasured) return false;
     status[i] = status::kAnchored;
     measure[i] = logit;
+    return true;
 }
 
 struct AnchorTarget {
@@ -91,12 +172,19 @@ void read_anchor_lines(Run& run, const AnchorTarget& t, std::string_view name) {
         std::string(msg::kMenuEdit) + std::string(trim(t.plural)) +
             (t.side == EntitySide::Items ? msg::kMenuAnchorIafile : msg::kMenuAnchorPafile),
         name);
-    read_value_lines(run, name, t.n, t.plural, [&](const EntryValue& ev, const std::string&) {
-        if (ev.first < 1 || ev.first > t.n || ev.status != 0) return;
-        const float logit = entry_anchor_to_logits(t.units, ev.value);
-        for (std::int32_t e = ev.first; e <= std::min(ev.last, t.n); ++e)
-            anchor_entry(t.status, t.measure, e, logit);
-    });
+    const FileTally tally = read_value_lines(
+        run, name,
+        shown_file_name(name, t.side == EntitySide::Items ? &ControlVariables::iafile
+                                                          : &ControlVariables::pafile),
+        t.n, kMeasureField, [&](const EntryValue& ev, const std::string&) {
+            std::int64_t anchored = 0;
+            if (ev.first < 1 || ev.first > t.n || ev.status != 0) return anchored;
+            const float logit = entry_anchor_to_logits(t.units, ev.value);
+            for (std::int32_t e = ev.first; e <= std::min(ev.last, t.n); ++e)
+                anchored += anchor_entry(t.status, t.measure, e, logit) ? 1 : 0;
+            return anchored;
+        });
+    show_file_tally(run, tally, t.word, t.plural, msg::kAnchoredFrom);
 }
 
 // The anchor dialogue: anchor files named, or entries and values typed, until "no".
@@ -154,7 +242,7 @@ void read_anchor_file(Run& run, std::vector<std::int8_t>& status, std::vector<fl
 }
 
 std::int16_t read_weight_file(Run& run, std::vector<float>& weights, std::int32_t n,
-                              std::string_view file_name, EntitySide side,
+                              std::string_view file_name, EntitySide side, std::string_view word,
                               std::string_view plural) {
     std::int16_t present = 0;
     if (is_blank(file_name)) return present;
@@ -167,19 +255,30 @@ std::int16_t read_weight_file(Run& run, std::vector<float>& weights, std::int32_
                        std::string(msg::kMenuEdit) + std::string(trim(plural)) +
                            (items ? msg::kMenuAnchorIweight : msg::kMenuAnchorPweight),
                        file_name);
-    read_value_lines(run, file_name, n, plural, [&](const EntryValue& ev, const std::string& line) {
-        if (ev.first < 1 || ev.first > n || ev.status != 0) return;
-        if (ev.value < 0.0f) {
-            // A negative weight would turn counts and variances negative: the line is not used.
-            show_message_line(
-                run, std::string(items ? msg::kIweightValueProblem : msg::kPweightValueProblem) +
-                         std::string(trim(line)) + msg::kNegativeWeightRefused);
-            return;
-        }
-        for (std::int32_t e = ev.first; e <= std::min(ev.last, n); ++e)
-            weights[static_cast<std::size_t>(e)] = ev.value;
-        if (ev.value != 1.0f) present = 1;
-    });
+    std::vector<std::uint8_t> weighted(static_cast<std::size_t>(n) + 1, 0);
+    const FileTally tally = read_value_lines(
+        run, file_name,
+        shown_file_name(file_name, items ? &ControlVariables::iweight : &ControlVariables::pweight),
+        n, kWeightField, [&](const EntryValue& ev, const std::string& line) {
+            std::int64_t set = 0;
+            if (ev.first < 1 || ev.first > n || ev.status != 0) return set;
+            if (ev.value < 0.0f) {
+                // A negative weight would turn counts and variances negative: the line is not used.
+                show_message_line(run, std::string(items ? msg::kIweightValueProblem
+                                                         : msg::kPweightValueProblem) +
+                                           std::string(trim(line)) + msg::kNegativeWeightRefused);
+                return set;
+            }
+            for (std::int32_t e = ev.first; e <= std::min(ev.last, n); ++e) {
+                const auto i = static_cast<std::size_t>(e);
+                weights[i] = ev.value;
+                set += weighted[i] == 0 ? 1 : 0;
+                weighted[i] = 1;
+            }
+            if (ev.value != 1.0f) present = 1;
+            return set;
+        });
+    show_file_tally(run, tally, word, plural, msg::kWeightedFrom);
     return present;
 }
 
@@ -197,11 +296,13 @@ void read_pivot_file(Run& run, const std::vector<std::int32_t>& item_group, std:
     std::string line;
     std::vector<float> values(2);
     std::string rest;
+    FileTally tally;
     while (read_edit_file_line(run, file_name, line)) {
         if (!clean_value_line(line, "+")) continue;
         const std::string cleaned = line;
         int first = 0, last = 0, status = 0;
         split_entry_and_value(line, first, values, status, rest, last);
+        tally.value_lines = tally.value_lines || first >= 1;
         if (first < 1 || first > ni) continue;
         if (status != 0) {
             // The value could not be read: no pivot is set from it.
@@ -217,8 +318,11 @@ void read_pivot_file(Run& run, const std::vector<std::int32_t>& item_group, std:
             if (group_pivot_flag[gi] != 'N') continue;
             group_pivot[gi] = values[1];
             group_pivot_flag[gi] = 'Y';
+            ++tally.set;
         }
     }
+    tally.shown = shown_file_name(file_name, &ControlVariables::pivot);
+    show_file_tally(run, tally, msg::kPivotWord, msg::kPivotsWord, msg::kSetFrom);
 }
 
 }  // namespace korvelan

@@ -76,19 +76,24 @@ void blank_characters(std::string& line, std::string_view chars) {
 }
 
 namespace {
-// Whether the line's first field is a quoted text holding more than blanks and number
-// characters (digits, signs, points): a heading line, not a value line.
-bool starts_with_quoted_text(std::string_view line) {
+// The length of the line's first field when it is a quoted text holding more than blanks and
+// number characters (digits, signs, points), closing quote included; 0 when it is not.
+std::size_t quoted_text_length(std::string_view line) {
     const std::size_t open = line.find_first_not_of(' ');
-    if (open == std::string_view::npos || line[open] != '"') return false;
-    std::string_view field = line.substr(open + 1);
-    field = field.substr(0, field.find('"'));
-    return field.find_first_not_of(" 0123456789.-+") != std::string_view::npos;
+    if (open == std::string_view::npos || line[open] != '"') return 0;
+    const std::size_t close = line.find('"', open + 1);
+    const std::string_view field = line.substr(
+        open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
+    if (field.find_first_not_of(" 0123456789.-+") == std::string_view::npos) return 0;
+    return close == std::string_view::npos ? line.size() : close + 1;
 }
 }  // namespace
 
 bool clean_value_line(std::string& line, std::string_view also) {
-    if (starts_with_quoted_text(line)) return false;
+    // A quoted text alone is a heading; before other fields it is a label, and not read.
+    const std::size_t label = quoted_text_length(line);
+    if (label > 0 && is_blank(std::string_view(line).substr(label))) return false;
+    std::fill(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(label), ' ');
     cut_at_comment(line);
     blank_characters(line, "\",");
     if (!also.empty()) blank_characters(line, also);

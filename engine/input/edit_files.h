@@ -55,9 +55,10 @@ void cut_at_comment(std::string& line);
 void blank_characters(std::string& line, std::string_view chars);
 // Prepares a value line of an anchor, weight, pivot or step anchor file: blank from the first
 // ";" on, double quotes, commas and the characters of `also` become blanks. False when nothing is
-// left to read: a blank line, or a heading line of a comma- or tab-separated measure file read
-// back (its first field a quoted text that is not a number: the entity line, the title, the
-// date). A quoted number or a quoted blank (the flag of a measured entry) is read as before.
+// left to read: a blank line, or a line that is only a quoted text that is not a number (a
+// heading: the entity line, the title, the date of a separated measure file). A quoted text
+// before other fields is a label written first, and blanked. A quoted number or a quoted blank
+// (the flag of a measured entry) is read as before.
 bool clean_value_line(std::string& line, std::string_view also = {});
 bool is_blank(std::string_view text);
 bool has_digit(std::string_view text);

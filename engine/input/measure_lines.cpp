@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/run/message_texts.h"
 #include "engine/run/numtext.h"
 
 namespace korvelan {
@@ -26,6 +27,12 @@ constexpr std::size_t kModelColumn = 93, kItemLabelColumn = 95, kPersonLabelColu
 constexpr std::size_t kMostExtraEntryDigits = 5;
 
 enum class FieldText { Number, Stars, Empty, Bad };
+
+std::string_view without_mark(std::string_view line) {
+    const std::string_view mark = msg::kUtf8Mark;
+    if (line.starts_with(mark)) line.remove_prefix(mark.size());
+    return line;
+}
 
 // A number field: digits with an optional "-" and point, or a field of stars (a number that
 // did not fit when it was written).
@@ -90,9 +97,20 @@ std::string label_from(std::string_view line, std::size_t column) {
 
 // ---- comma- and tab-separated records --------------------------------------------------------
 
-// The fields of a separated line: commas and tabs outside double quotes separate them; the
-// quotes around a field go and a doubled quote inside it stands for one.
+// The fields of a separated line: tabs separate them in a line that holds a tab outside double
+// quotes (a spreadsheet that saves such a file again drops the quotes around a label with a
+// comma), else commas; the quotes around a field go and a doubled quote inside it stands for one.
+bool tab_outside_quotes(std::string_view line) {
+    bool inside = false;
+    for (const char c : line) {
+        if (c == '"') inside = !inside;
+        if (c == '\t' && !inside) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> separated_fields(std::string_view line) {
+    const char separator = tab_outside_quotes(line) ? '\t' : ',';
     std::vector<std::string> fields(1);
     bool inside = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -103,7 +121,7 @@ std::vector<std::string> separated_fields(std::string_view line) {
             else inside = false;
         } else if (c == '"') {
             inside = true;
-        } else if (c == ',' || c == '\t') {
+        } else if (c == separator) {
             fields.emplace_back();
         } else {
             fields.back() += c;
@@ -195,19 +213,46 @@ bool separated_line(std::string_view line) { return line.find_first_of(",\t") !=
 // "MEASURE", ... in a separated one, quoted or not (a title may begin with "Entry").
 bool column_heading(std::string_view line, std::vector<std::string>& names) {
     names.clear();
+    line = without_mark(line);
     if (line.starts_with(";ENTRY MEASURE ")) return true;
     if (!separated_line(line)) return false;
     names = separated_fields(line);
     return names.size() > 2 && names[0] == ";" && names[1] == "ENTRY" && names[2] == "MEASURE";
 }
 
+// The first heading line: ";" and the entity word in 12 display columns before " FILE FOR", or
+// the same text in double quotes (or without them, as a spreadsheet saves it again).
+bool entity_heading(std::string_view line) {
+    const std::string_view file_for = msg::kMeasureFileFor;
+    constexpr std::size_t kWordWidth = 12;
+    std::string_view t = trim_right(without_mark(line));
+    if (t.starts_with(';')) {
+        t.remove_prefix(1);
+    } else if (t.size() > 1 && t.front() == '"' && t.back() == '"') {
+        t = t.substr(1, t.size() - 2);
+    }
+    return t.ends_with(file_for) && t.front() != ' ' &&
+           display_width(t) == kWordWidth + file_for.size();
+}
+
 }  // namespace
 
-std::size_t measure_heading_lines(const std::vector<std::string>& first_lines) {
+std::vector<bool> measure_heading_flags(const std::vector<std::string>& lines) {
+    std::vector<bool> heading(lines.size(), false);
     std::vector<std::string> names;
-    for (std::size_t k = 0; k < std::min(first_lines.size(), kMeasureHeadingLines); ++k)
-        if (column_heading(first_lines[k], names)) return k + 1;
-    return 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (column_heading(lines[k], names)) heading[k] = true;
+        if (!entity_heading(lines[k])) continue;
+        heading[k] = true;
+        // The title and the date stand between the entity line and the column line.
+        for (std::size_t j = k + 1; j < std::min(lines.size(), k + kMeasureHeadingLines); ++j) {
+            if (!column_heading(lines[j], names)) continue;
+            std::fill(heading.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                      heading.begin() + static_cast<std::ptrdiff_t>(j + 1), true);
+            break;
+        }
+    }
+    return heading;
 }
 
 MeasureFileKind measure_file_kind(const std::vector<std::string>& lines) {

@@ -14,10 +14,10 @@ namespace korvelan {
 
 // Numeric fields of a measure-file line: the entry and the 12 numbers after it.
 inline constexpr std::size_t kMeasureLineFields = 13;
-// Heading lines a measure file starts with: the entity line, the title, the date, the column line.
+// Heading lines of a measure file: the entity line, the title, the date, the column line.
 inline constexpr std::size_t kMeasureHeadingLines = 4;
-// Numeric field (1-based) of the measure and of the status.
-inline constexpr std::size_t kMeasureField = 2, kStatusField = 3;
+// Numeric field (1-based) of the measure, of the status and of the weight.
+inline constexpr std::size_t kMeasureField = 2, kStatusField = 3, kWeightField = 13;
 
 // One line's entry range, numbers and label. values[f - 1] holds numeric field f (field 1 is
 // the entry); a field written as stars, or left empty in a separated line, holds NaN.
@@ -32,10 +32,12 @@ struct MeasureLine {
     bool flagged = false;
 };
 
-// How many of a file's first lines are its headings: those up to and including the line of
-// column names when one of the first four lines is that line, else none. A heading is known by
-// its place, so that a title of numbers ("7 8") is never an entry.
-std::size_t measure_heading_lines(const std::vector<std::string>& first_lines);
+// Which lines of a file are headings of the measure-file writer, known by their shape wherever
+// they stand (below a comment, or where a second file was pasted): the entity line ("ITEM ...
+// FILE FOR") and the column line (";ENTRY MEASURE ..."), in the fixed layout or separated, quoted
+// or not; and the title and date lines between an entity line and the column line after it.
+// Any other line, a title of numbers ("7 8") not between them included, is no heading.
+std::vector<bool> measure_heading_flags(const std::vector<std::string>& lines);
 
 // Whether a file holds items (their group and model code before the name) or persons. `told` is
 // false when nothing but the fixed records' columns said so: a model code between blanks in

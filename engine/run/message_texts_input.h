@@ -88,6 +88,25 @@ inline constexpr const char* kNegativeWeightRefused = "   NEGATIVE WEIGHT: LINE 
 // " 2 ITEMS WITHOUT A MEASURE LEFT OUT OF: if.txt": lines of a measure file whose status says the
 // entry has no measure (or whose value is stars or empty) anchor or weigh nothing.
 inline constexpr const char* kWithoutMeasureLeftOut = " WITHOUT A MEASURE LEFT OUT OF: ";
+// What a file set: " 4 ITEMS ANCHORED FROM: a.txt", " 1 PERSON WEIGHTED FROM: w.txt",
+// " 2 PIVOTS SET FROM: p.txt"; " NO ITEM ANCHORED FROM: b.txt" with the likely cause when no line
+// held an entry and a value.
+// The mark a file saved as UTF-8 by some editors and spreadsheets begins with.
+inline constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
+inline constexpr const char* kAnchoredFrom = " ANCHORED FROM: ";
+inline constexpr const char* kWeightedFrom = " WEIGHTED FROM: ";
+inline constexpr const char* kSetFrom = " SET FROM: ";
+inline constexpr const char* kPivotWord = "PIVOT";
+inline constexpr const char* kPivotsWord = "PIVOTS";
+inline constexpr const char* kNoneSet = " NO ";
+inline constexpr const char* kNoEntryAndValueLine =
+    ": no line of entry and value (a ';' starts a comment)";
+// " LINE 1 OF comma.txt: '3 1,5' READ AS 3 1: a decimal comma? Write 1.5"
+inline constexpr const char* kLineNumber = " LINE ";
+inline constexpr const char* kLineOf = " OF ";
+inline constexpr const char* kLineQuoted = ": '";
+inline constexpr const char* kReadAs = "' READ AS ";
+inline constexpr const char* kDecimalCommaWrite = ": a decimal comma? Write ";
 inline constexpr const char* kPivotsFrom = " Processing Pivots from: ";
 inline constexpr const char* kMenuPivotFile = "Edit pivot file PIVOT =";
 inline constexpr const char* kInvalidPivotLine = "Invalid line in PIVOT= of: ";

@@ -140,32 +140,80 @@ bool parse_entry_range(std::string_view f, bool dot_is_mark, int& first, int& la
 }
 }  // namespace
 
-void parse_numbers_in_line(std::string& line, int& first, float& value, int& status, int& last) {
+namespace {
+// Fields of an edit-file line looked at: the entry or range (up to three fields), the value, and
+// whether more numbers follow.
+constexpr std::size_t kMostLineFields = 8;
+
+bool all_digits(std::string_view f) {
+    return !f.empty() && std::all_of(f.begin(), f.end(), [](char c) { return is_digit(c); });
+}
+
+// The text of the entry field and how many fields it takes: "3-7" one; "3 - 7" and "3- 7", a
+// range written with blanks, where a "-" standing alone is no number, three and two.
+std::size_t entry_fields(const std::string& line, const std::vector<Field>& fields,
+                         std::string& entry) {
+    auto text = [&](std::size_t k) {
+        return std::string_view(line.data() + fields[k].begin, fields[k].end - fields[k].begin);
+    };
+    entry = std::string(text(0));
+    if (!all_digits(entry) && !(entry.size() > 1 && entry.back() == '-' &&
+                                all_digits(std::string_view(entry).substr(0, entry.size() - 1))))
+        return 1;
+    if (all_digits(entry) && fields.size() > 2 && text(1) == "-" && all_digits(text(2))) {
+        entry += "-" + std::string(text(2));
+        return 3;
+    }
+    if (entry.back() == '-' && fields.size() > 1 && all_digits(text(1))) {
+        entry += text(1);
+        return 2;
+    }
+    return 1;
+}
+}  // namespace
+
+NumbersInLine read_numbers_in_line(std::string& line) {
     keep_number_characters(line, line.size());
-    first = last = 0;
-    value = 0.0f;
-    status = -1;
+    NumbersInLine r;
     std::vector<Field> fields;
     std::size_t i = 0;
-    while (i < line.size() && fields.size() < 2) {
+    while (i < line.size() && fields.size() < kMostLineFields) {
         while (i < line.size() && (line[i] == ' ' || line[i] == ',')) ++i;
         if (i >= line.size()) break;
         std::size_t b = i;
         while (i < line.size() && line[i] != ' ' && line[i] != ',') ++i;
         fields.push_back({b, i});
     }
-    if (fields.empty()) return;
-    std::string_view f1(line.data() + fields[0].begin, fields[0].end - fields[0].begin);
-    if (!parse_entry_range(f1, true, first, last)) {
-        first = last = 0;
-        return;
+    if (fields.empty()) return r;
+    std::string entry;
+    std::size_t v = entry_fields(line, fields, entry);
+    if (!parse_entry_range(entry, true, r.first, r.last)) {
+        r.first = r.last = 0;
+        return r;
     }
-    if (fields.size() < 2) return;
-    std::string_view f2(line.data() + fields[1].begin, fields[1].end - fields[1].begin);
-    float v;
-    if (parse_real_from_text(f2, v) != 0) return;
-    value = v;
-    status = 0;
+    // A "-" standing alone between the entry and the value, or after the value, is no number.
+    auto lone_dash = [&](std::size_t k) {
+        return fields[k].end - fields[k].begin == 1 && line[fields[k].begin] == '-';
+    };
+    while (v < fields.size() && lone_dash(v)) ++v;
+    if (fields.size() <= v) return r;
+    std::string_view f2(line.data() + fields[v].begin, fields[v].end - fields[v].begin);
+    float value;
+    if (parse_real_from_text(f2, value) != 0) return r;
+    r.value = value;
+    r.status = 0;
+    r.value_begin = fields[v].begin;
+    r.value_end = fields[v].end;
+    for (std::size_t k = v + 1; k < fields.size() && !r.more; ++k) r.more = !lone_dash(k);
+    return r;
+}
+
+void parse_numbers_in_line(std::string& line, int& first, float& value, int& status, int& last) {
+    const NumbersInLine r = read_numbers_in_line(line);
+    first = r.first;
+    last = r.last;
+    value = r.value;
+    status = r.status;
 }
 
 void split_entry_and_value(std::string& line, int& first, std::vector<float>& values, int& status,

@@ -80,8 +80,19 @@ void parse_first_integer(std::string_view text, int& pos, int& value);
 int parse_real_from_text(std::string_view text, float& value);
 // Integer form of the same reader: "12", "-3"; a point fails.
 int parse_integer_from_text(std::string_view text, std::int64_t& value);
-// "a", "a-b" entry or range and one value from an edit-file line (changed in place).
+// "a", "a-b" entry or range and one value from an edit-file line (changed in place). A "-"
+// standing alone is no number: "3 - 7 1.5" and "3- 7 1.5" are the range 3-7 and the value 1.5.
 void parse_numbers_in_line(std::string& line, int& first, float& value, int& status, int& last);
+// The same reading, and where the value stood in the line: columns [value_begin, value_end),
+// and whether another number follows it (status 0 only).
+struct NumbersInLine {
+    int first = 0, last = 0;
+    float value = 0.0f;
+    int status = -1;
+    std::size_t value_begin = 0, value_end = 0;
+    bool more = false;
+};
+NumbersInLine read_numbers_in_line(std::string& line);
 // Entry or range, values(2..n) and the rest of the line (changed in place). values has n entries.
 void split_entry_and_value(std::string& line, int& first, std::vector<float>& values, int& status,
                            std::string& rest, int& last);

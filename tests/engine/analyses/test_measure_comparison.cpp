@@ -263,6 +263,29 @@ TEST(MeasureLines, FixedRecordsByTheirColumnsAndSeparatedRecordsByTheirFields) {
     EXPECT_FALSE(parse_measure_line("\";\",\"ENTRY\",\"MEASURE\"", false, l));
 }
 
+// Headings are the writer's lines known by their shape wherever they stand; a line of numbers is
+// a heading only between an entity line and the column line after it.
+TEST(MeasureLines, HeadingsAreKnownByTheirShape) {
+    const std::string columns = ";ENTRY MEASURE STTS COUNT    SCORE  ERROR IN.MSQ IN.ZSTD OUT.MS";
+    const std::vector<std::string> lines = {
+        "; anchors for form B", ";ITEM         FILE FOR", ";7 8", ";Dec 12 14:31 2026", columns,
+        "1 0.5", "2 .75", columns, "3 1.5",
+        "\"PERSON       FILE FOR\"", "\"7 8\"", "\"Dec 12 14:31 2026\"", "\";\",\"ENTRY\",\"MEASURE\"",
+        "\xEF\xBB\xBFITEM         FILE FOR", "7 8", "Dec 12 14:31 2026", ";\tENTRY\tMEASURE\tSTATUS",
+        "ITEM         FILE FOR", "4 1", ";\xC3\x89L\xC3\x88VE        FILE FOR", ";2 2", ";date", columns};
+    const std::vector<bool> want = {false, true, true, true, true, false, false, true, false, true, true, true,
+                                    true,  true, true, true, true, true,  false, true,  true,  true, true};
+    EXPECT_EQ(measure_heading_flags(lines), want);
+
+    // A tab file saved again by a spreadsheet keeps a label whole at its comma.
+    MeasureLine l;
+    ASSERT_TRUE(parse_measure_line(" \t4\t-.91\t1\t16.0\t12.0\t.65\t.99\t-.02\t.80\t-.36\t-.01\t.47\t2.00\tSmith, Jo",
+                                   false, l));
+    EXPECT_EQ(l.first, 4);
+    EXPECT_FLOAT_EQ(l.values[12], 2.0f);
+    EXPECT_EQ(l.label, "Smith, Jo");
+}
+
 namespace {
 
 // Six items, ten persons; nobody answers item 5. The title "7 8" would be entry 7 at 8.

@@ -106,7 +106,7 @@ TEST_F(Anchors, DialogueNamesAFile) {
 TEST_F(Anchors, WeightsFromAFile) {
     std::vector<float> w;
     file = edit_file("iw.txt", "3-5 2\n5-3 7\n1 0 ; zero is a weight\n2 -1\n");
-    EXPECT_EQ(read_weight_file(run, w, 5, file, EntitySide::Items, "ITEMS"), 1);
+    EXPECT_EQ(read_weight_file(run, w, 5, file, EntitySide::Items, "ITEM", "ITEMS"), 1);
     EXPECT_EQ(w, (std::vector<float>{1, 0, 1, 2, 2, 2}));
     // A negative weight is refused with a value-problem line.
     EXPECT_TRUE(host.shows("Value problem in IWEIGHT=: 2 -1   NEGATIVE WEIGHT: LINE NOT USED"));
@@ -115,10 +115,10 @@ TEST_F(Anchors, WeightsFromAFile) {
     // Weights all 1.0 leave the flag clear; a blank name changes nothing.
     file = edit_file("pw.txt", "1-5 1.0\n");
     w.assign(3, 4.0f);
-    EXPECT_EQ(read_weight_file(run, w, 5, file, EntitySide::Persons, "PERSONS"), 0);
+    EXPECT_EQ(read_weight_file(run, w, 5, file, EntitySide::Persons, "PERSON", "PERSONS"), 0);
     EXPECT_EQ(w, std::vector<float>(6, 1.0f));
     w.assign(3, 4.0f);
-    EXPECT_EQ(read_weight_file(run, w, 5, "  ", EntitySide::Persons, "PERSONS"), 0);
+    EXPECT_EQ(read_weight_file(run, w, 5, "  ", EntitySide::Persons, "PERSON", "PERSONS"), 0);
     EXPECT_EQ(w, std::vector<float>(3, 4.0f));
 }
 
@@ -142,12 +142,16 @@ TEST_F(Anchors, MeasureRecordsWithoutAMeasureAreLeftOutAndCounted) {
     EXPECT_FLOAT_EQ(measure[5], -.75f);
     EXPECT_TRUE(host.shows(" 3 ITEMS WITHOUT A MEASURE LEFT OUT OF: " + file));
 
+    EXPECT_TRUE(host.shows(" 2 ITEMS ANCHORED FROM: " + file));
+
+    // As weights the records give their WEIGHT field, which a measure of stars or an empty cell
+    // does not touch; only the deleted entry is left out.
     std::vector<float> w;
-    EXPECT_EQ(read_weight_file(run, w, 5, file, EntitySide::Items, "ITEMS"), 1);
-    EXPECT_EQ(w, (std::vector<float>{1, 1.25f, 1, 1, 1, 1}));
-    const std::string extreme = fixed(5, "    -.75", "  0");
-    EXPECT_TRUE(host.shows("Value problem in IWEIGHT=: " + extreme.substr(5, extreme.size() - 6) +
-                           "   NEGATIVE WEIGHT"));
+    EXPECT_EQ(read_weight_file(run, w, 5, file, EntitySide::Items, "ITEM", "ITEMS"), 0);
+    EXPECT_EQ(w, std::vector<float>(6, 1.0f));
+    EXPECT_TRUE(host.shows(" 1 ITEMS WITHOUT A MEASURE LEFT OUT OF: " + file));
+    EXPECT_TRUE(host.shows(" 4 ITEMS WEIGHTED FROM: " + file));
+    EXPECT_EQ(count_lines_with("NEGATIVE WEIGHT"), 0);
 }
 
 TEST_F(Anchors, PivotsFirstValuePerGroupHolds) {
@@ -224,6 +228,6 @@ TEST_F(LabelColumns, WeightColumnsSelectionErrorsAndItemSelection) {
     EXPECT_EQ(status, (std::vector<std::int8_t>{1, 1, status::kDeleted, 1}));
 
     std::vector<float> w;
-    EXPECT_EQ(read_weight_file(run, w, 3, columns.iweight, EntitySide::Items, "ITEMS"), 1);
+    EXPECT_EQ(read_weight_file(run, w, 3, columns.iweight, EntitySide::Items, "ITEM", "ITEMS"), 1);
     EXPECT_EQ(w, (std::vector<float>{1, 2, 3, 1}));
 }

@@ -348,6 +348,30 @@ TEST(EditFileLines, EntryRangeAndValue) {
     EXPECT_EQ(status, 0);
 }
 
+// A "-" standing alone is no number: between two entry numbers it joins a range, elsewhere it is
+// passed over. A "-" before digits stays a sign.
+TEST(EditFileLines, ALoneDashIsNoNumber) {
+    struct Case {
+        const char* line;
+        int first, last;
+        float value;
+        int status;
+        bool more;
+    };
+    const Case cases[] = {{"3 - 7 1.5", 3, 7, 1.5f, 0, false}, {"3- 7 1.5 2", 3, 7, 1.5f, 0, true},
+                          {"4 - 1.5 -", 4, 4, 1.5f, 0, false}, {"3 -7 1.5", 3, 3, -7.0f, 0, true},
+                          {"3 - 7", 3, 7, 0.0f, -1, false},    {"7 - 3 1", 0, 0, 0.0f, -1, false}};
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        const NumbersInLine r = read_numbers_in_line(line);
+        EXPECT_EQ(r.first, c.first) << c.line;
+        EXPECT_EQ(r.last, c.last) << c.line;
+        EXPECT_FLOAT_EQ(r.value, c.value) << c.line;
+        EXPECT_EQ(r.status, c.status) << c.line;
+        EXPECT_EQ(r.more, c.more) << c.line;
+    }
+}
+
 TEST(EditFileLines, SplitEntryAndValues) {
     int first, last, status;
     std::vector<float> values(4);

@@ -1,0 +1,232 @@
+// Anchor and weight files as users write them, and the measure files of every layout read back
+// as such files: each shape gives the same entries the same values as anchors and as weights, and
+// a file that sets nothing, or a line read otherwise than it was meant, is named on the screen and
+// in the report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/input/anchors.h"
+#include "tests/engine/input/edit_file_fixture.h"
+
+using namespace korvelan;
+using korvelan::testing::EditFileTest;
+
+namespace {
+
+using Values = std::map<int, float>;
+
+// Three items of a measure file: measures -.91, -.52, .47; weights 2, .5 and 1.
+const char* const kFixedRecords[] = {
+    "     1    -.91  1    16.0     12.0    .65    .99   -.02    .80   -.36   -.01    .47   2.00   R I1",
+    "     2    -.52  1    16.0     11.0    .60    .78   -.87    .60   -.95   -.01    .62    .50   R I2",
+    "     3     .47  1    16.0      8.0    .56    .72  -1.48    .63  -1.11    .00    .66   1.00   R I3"};
+const char* const kCsvRecords[] = {
+    "\" \",1,-.91,1,16.0,12.0,.65,.99,-.02,.80,-.36,-.01,.47,2.00,\" \",\"R\",\"I1\"",
+    "\" \",2,-.52,1,16.0,11.0,.60,.78,-.87,.60,-.95,-.01,.62,.50,\" \",\"R\",\"I2\"",
+    "\" \",3,.47,1,16.0,8.0,.56,.72,-1.48,.63,-1.11,.00,.66,1.00,\" \",\"R\",\"I3\""};
+const Values kLayoutMeasures{{1, -.91f}, {2, -.52f}, {3, .47f}};
+const Values kLayoutWeights{{1, 2.0f}, {2, .5f}};
+
+std::string replaced(std::string text, char from, char to) {
+    for (char& c : text)
+        if (c == from) c = to;
+    return text;
+}
+
+// A measure file as the writer makes it (CSV= "N", "Y" or "T"; HLINES=), titled "7 8", which
+// would anchor item 7 at 8 were it read as a value line. `quotes` false: saved again by a
+// spreadsheet, which drops the quotes.
+std::string layout(char csv, bool headings, bool quotes = true) {
+    std::string text;
+    if (headings && csv == 'N') {
+        text = ";ITEM         FILE FOR\r\n;7 8\r\n;Dec 12 14:31 2026\r\n;ENTRY MEASURE STTS COUNT    SCORE  "
+               "ERROR IN.MSQ IN.ZSTD OUT.MS OUT.ZSTD DISPL CORR WEIGHT G M NAME\r\n";
+    } else if (headings) {
+        text = "\"ITEM         FILE FOR\"\r\n\"7 8\"\r\n\"Dec 12 14:31 2026\"\r\n\";\",\"ENTRY\",\"MEASURE\","
+               "\"STATUS\",\"COUNT\",\"SCORE\",\"ERROR\",\"IN.MSQ\",\"IN.ZSTD\",\"OUT.MSQ\",\"OUT.ZSTD\","
+               "\"DISPLACE\",\"CORR\",\"WEIGHT\",\"GROUP\",\"MODEL\",\"NAME\"\r\n";
+    }
+    for (int k = 0; k < 3; ++k) text += std::string(csv == 'N' ? kFixedRecords[k] : kCsvRecords[k]) + "\r\n";
+    if (csv == 'T') text = replaced(text, ',', '\t');
+    if (!quotes) text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    return text;
+}
+
+struct Shape {
+    std::string name;
+    std::string text;
+    Values anchors;
+    Values weights;       // entries whose weight is not 1
+    std::string named{};  // the end of a line the reading shows ("" : none but the tally)
+};
+
+std::vector<Shape> hand_written_shapes() {
+    const Values pair{{1, .5f}, {2, .75f}};
+    const Values range{{3, 1.5f}, {4, 1.5f}, {5, 1.5f}};
+    std::vector<Shape> shapes = {
+        {"entry value", "1 0.5\n2 0.75\n4 -1\n", {{1, .5f}, {2, .75f}, {4, -1.0f}}, pair,
+         "4 -1   NEGATIVE WEIGHT: LINE NOT USED"},
+        {"range", "3-5 1.5\n", range, range},
+        {"range with blanks", "3 - 5 1.5\n", range, range},
+        {"range with a blank after the mark", "3- 5 1.5\n", range, range},
+        {"comments before, after and between", "; my anchors\n1 0.5 ; easy\n; next\n2 0.75\n;end\n", pair, pair},
+        {"blank lines", "\n1 0.5\n\n   \n2 0.75\n\n", pair, pair},
+        {"a first line that is a number pair", "7 8\n1 0.5\n", {{7, 8.0f}, {1, .5f}}, {{7, 8.0f}, {1, .5f}}},
+        {"tabs", "1\t0.5\n2\t0.75\n", pair, pair},
+        {"CSV", "1,0.5\n2,0.75\n", pair, pair},
+        {"CSV with a heading row", "item,measure\n1,0.5\n2,0.75\n", pair, pair},
+        {"quoted fields", "\"1\",\"0.5\"\n\"2\",\"0.75\"\n", pair, pair},
+        {"label first", "A 1 0.5\nB 2 0.75\n", pair, pair},
+        {"quoted label first", "\"Item 3\",1,0.5\n\"Item 4\",2,0.75\n", pair, pair},
+        {"label last", "1 0.5 Apple\n2 0.75 Pear\n", pair, pair},
+        {"CR LF", "1 0.5\r\n2 0.75\r\n", pair, pair},
+        {"no final newline", "1 0.5\n2 0.75", pair, pair},
+        {"UTF-8 mark", "\xEF\xBB\xBF" "1 0.5\n2 0.75\n", pair, pair},
+        {"plus signs", "1 +0.5\n+2 0.75\n", pair, pair},
+        {"leading zeros", "01 0.5\n002 0.75\n", pair, pair},
+        // All 13 numbers of a record: the measure anchors, the last (WEIGHT) weighs.
+        {"13 numbers", "1 0.5 1 16 12 .6 .9 .1 .8 .2 0 .5 2.5\n", {{1, .5f}}, {{1, 2.5f}}},
+        {"semicolons", "3;1,5\n5;-0,25\n", {}, {}, ": no line of entry and value (a ';' starts a comment)"},
+        {"semicolons with a heading", "item;measure\n3;1,5\n", {}, {},
+         ": no line of entry and value (a ';' starts a comment)"},
+        // Read as before, and named.
+        {"decimal commas", "3 1,5\n5 -0,25\n", {{3, 1.0f}, {5, 0.0f}}, {{5, 0.0f}},
+         "LINE 2 OF {file}: '5 -0,25' READ AS 5 0: a decimal comma? Write -0.25"},
+    };
+    // A column line copied among hand-written lines, at each of the first five places.
+    const std::vector<std::string> lines = {"1 0.5", "2 0.75", "4 -1", "3 1.5"};
+    for (std::size_t at = 0; at <= lines.size(); ++at) {
+        std::vector<std::string> with = lines;
+        with.insert(with.begin() + static_cast<std::ptrdiff_t>(at), ";ENTRY MEASURE STTS");
+        std::string text;
+        for (const std::string& l : with) text += l + "\n";
+        shapes.push_back({"column line at place " + std::to_string(at + 1), text,
+                          {{1, .5f}, {2, .75f}, {4, -1.0f}, {3, 1.5f}}, {{1, .5f}, {2, .75f}, {3, 1.5f}}});
+    }
+    return shapes;
+}
+
+std::vector<Shape> program_layouts() {
+    std::vector<Shape> shapes;
+    const std::pair<const char*, std::string> layouts[] = {
+        {"fixed", layout('N', true)},          {"fixed, no headings", layout('N', false)},
+        {"CSV", layout('Y', true)},            {"CSV, no headings", layout('Y', false)},
+        {"tab", layout('T', true)},            {"CSV saved again", layout('Y', true, false)},
+        {"tab saved again", layout('T', true, false)}};
+    for (const auto& [name, text] : layouts) {
+        shapes.push_back({std::string(name), text, kLayoutMeasures, kLayoutWeights});
+        shapes.push_back({std::string(name) + " below a comment", "; anchors for form B\r\n" + text,
+                          kLayoutMeasures, kLayoutWeights});
+        shapes.push_back({std::string(name) + " below a blank line", "\r\n" + text, kLayoutMeasures, kLayoutWeights});
+        shapes.push_back({std::string(name) + " pasted twice", text + text, kLayoutMeasures, kLayoutWeights});
+    }
+    shapes.push_back({"UTF-8 mark before CSV", "\xEF\xBB\xBF" + layout('Y', true, false), kLayoutMeasures,
+                      kLayoutWeights});
+    return shapes;
+}
+
+struct FileShapes : EditFileTest {
+    static constexpr int kItems = 10;
+    FileShapes() { run.rs.batch = true; }  // message lines go to the report too
+
+    Values anchored(const std::string& file) {
+        std::vector<std::int8_t> status(kItems + 1, 1);
+        std::vector<float> measure(kItems + 1, 9.0f);
+        std::string name = file;
+        read_anchor_file(run, status, measure, kItems, 'N', name, EntitySide::Items, "ITEM", "ITEMS",
+                         AnchorUnits{});
+        Values got;
+        for (int e = 1; e <= kItems; ++e)
+            if (status[e] == status::kAnchored) got[e] = measure[e];
+        return got;
+    }
+    Values weighted(const std::string& file) {
+        std::vector<float> w;
+        read_weight_file(run, w, kItems, file, EntitySide::Items, "ITEM", "ITEMS");
+        Values got;
+        for (int e = 1; e <= kItems; ++e)
+            if (std::fabs(w[e] - 1.0f) > 1e-6f) got[e] = w[e];
+        return got;
+    }
+};
+
+void expect_values(const Values& got, const Values& want, const std::string& what) {
+    EXPECT_EQ(got.size(), want.size()) << what;
+    for (const auto& [e, v] : want) {
+        const auto it = got.find(e);
+        ASSERT_NE(it, got.end()) << what << ": entry " << e;
+        EXPECT_NEAR(it->second, v, 1e-5) << what << ": entry " << e;
+    }
+}
+
+std::string with_file(std::string text, const std::string& file) {
+    const std::size_t at = text.find("{file}");
+    return at == std::string::npos ? text : text.replace(at, 6, file);
+}
+
+}  // namespace
+
+TEST_F(FileShapes, EveryShapeSetsItsEntriesAsAnchorsAndAsWeightsOrIsNamed) {
+    std::vector<Shape> shapes = hand_written_shapes();
+    for (Shape& s : program_layouts()) shapes.push_back(std::move(s));
+    std::vector<std::string> named;
+    int k = 0;
+    for (const Shape& s : shapes) {
+        const std::string file = edit_file("shape" + std::to_string(++k) + ".txt", s.text);
+        expect_values(anchored(file), s.anchors, s.name + " as anchors");
+        // The tally ends the reading of the file.
+        const std::size_t n = s.anchors.size();
+        const std::string tally = n == 0   ? " NO ITEM ANCHORED FROM: " + file
+                                  : n == 1 ? " 1 ITEM ANCHORED FROM: " + file
+                                           : " " + std::to_string(n) + " ITEMS ANCHORED FROM: " + file;
+        EXPECT_EQ(host.lines.back().substr(0, tally.size()), tally) << s.name;
+        expect_values(weighted(file), s.weights, s.name + " as weights");
+        EXPECT_NE(host.lines.back().find(" WEIGHTED FROM: " + file), std::string::npos) << s.name;
+        if (!s.named.empty()) {
+            named.push_back(with_file(s.named, file));
+            EXPECT_TRUE(host.shows(named.back())) << s.name;
+        }
+    }
+    const std::vector<std::string> report = report_lines();
+    for (const std::string& line : named)
+        EXPECT_TRUE(std::any_of(report.begin(), report.end(),
+                                [&](const std::string& r) { return r.ends_with(line); }))
+            << line;
+}
+
+// The decimal comma is named once for each line, with the entries and value the line gave.
+TEST_F(FileShapes, ADecimalCommaIsNamedWithWhatTheLineGave) {
+    const std::string file = edit_file("comma.txt", "3 1,5\n4-6 2,25 ; three\n7 1.5,2\n8,1.5\n");
+    const Values got = anchored(file);
+    expect_values(got, {{3, 1.0f}, {4, 2.0f}, {5, 2.0f}, {6, 2.0f}, {7, 1.5f}, {8, 1.5f}}, "commas");
+    EXPECT_TRUE(host.shows(" LINE 1 OF " + file + ": '3 1,5' READ AS 3 1: a decimal comma? Write 1.5"));
+    EXPECT_TRUE(host.shows(" LINE 2 OF " + file + ": '4-6 2,25 ; three' READ AS 4-6 2: a decimal comma? Write 2.25"));
+    // A value with a point of its own, and a comma between the entry and the value, are no
+    // decimal comma.
+    EXPECT_EQ(count_lines_with("decimal comma"), 2);
+    EXPECT_TRUE(host.shows(" 6 ITEMS ANCHORED FROM: " + file));
+}
+
+// Pivots tell what they set too; a file of the run's own (an in-line list) is named by its
+// keyword, never by its scratch name.
+TEST_F(FileShapes, PivotsAndInLineListsSayWhatTheySet) {
+    const std::vector<std::int32_t> group{0, 1, 1, 2};
+    std::vector<float> pivot;
+    std::vector<std::uint8_t> flag;
+    std::string file = edit_file("pivot.txt", "1 0.5\n2 1\n");
+    read_pivot_file(run, group, 3, 2, pivot, flag, file);
+    EXPECT_TRUE(host.shows(" 1 PIVOT SET FROM: " + file));
+    file = edit_file("semi.txt", "item;pivot\n");
+    read_pivot_file(run, group, 3, 2, pivot, flag, file);
+    EXPECT_TRUE(host.shows(" NO PIVOT SET FROM: " + file + ": no line of entry and value (a ';' starts a comment)"));
+
+    file = edit_file("ZIW077kv.txt", "1 2\n2 3\n");
+    std::vector<float> w;
+    read_weight_file(run, w, 3, file, EntitySide::Items, "ITEM", "ITEMS");
+    EXPECT_TRUE(host.shows(" 2 ITEMS WEIGHTED FROM: IWEIGHT="));
+}
