@@ -155,7 +155,7 @@ void DataPass::read_all_sources() {
             run_.host->insert_menu_item(1, 2, std::string(msg::kMenuEditDataFile) + name, nullptr);
             run_.host->write_text_window_line(msg::kMformsOpening + name);
         }
-        if (open_unit(run_, unit::kControl, name, OpenMode::Read) != 0) {
+        if (open_data_unit(run_, unit::kControl, name) != 0) {
             const std::int32_t status = run_.rs.io_status;
             show_message_line(run_, msg::kUnableToOpenDataFile + name);
             run_.rs.io_status = status;

@@ -102,8 +102,9 @@ void DataLineSource::decide_columns_with(ColumnDecider decide, std::string name)
 }
 
 void DataLineSource::decide_columns() {
-    // The decision reads the whole file; the line in hand is then read again. Lines from a pipe
-    // pass once: they are read by characters.
+    // The decision reads the whole file; the line in hand is then read again. A data file that
+    // is a pipe is read from its copy on disk (open_data_unit); a unit that cannot be read
+    // again keeps to characters.
     decided_ = true;
     if (!unit_can_rewind(run_, unit_)) return;
     const std::int64_t line = unit_lines_read(run_, unit_);
