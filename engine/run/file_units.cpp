@@ -92,6 +92,30 @@ bool is_special_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
+// A line running on this many bytes without a line end is surely past what a reader of the
+// copy takes (kLineRunOn characters past the longest line, of up to four bytes each): the copy
+// stops there, and the reader stops the run at that line, naming it (a device such as /dev/zero
+// never ends).
+constexpr std::size_t kSpoolRunOn = 4 * (kLongestTextLine + kLineRunOn);
+
+// The bytes at the end of the block after its last line end, added to those before it.
+std::size_t run_on_after(const char* block, std::size_t n, std::size_t before) {
+    for (std::size_t k = n; k-- > 0;)
+        if (block[k] == '\n' || block[k] == '\r') return n - 1 - k;
+    return before + n;
+}
+
+// Writes the n bytes: 0 or the errno of the failure.
+int write_whole(int fd, const char* bytes, std::size_t n) {
+    for (std::size_t done = 0; done < n;) {
+        const ssize_t put = ::write(fd, bytes + done, n - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
 // Copies everything the special file gives, up to its end, into the spool (open for reading and
 // writing) and leaves the spool at its start. 0 or the errno of the failure.
 int copy_into_spool(const std::string& path, int spool) {
@@ -101,7 +125,7 @@ int copy_into_spool(const std::string& path, int spool) {
     if (in < 0) return errno;
     std::vector<char> block(std::size_t{1} << 16);
     int err = 0;
-    for (;;) {
+    for (std::size_t run_on = 0; run_on <= kSpoolRunOn;) {
         const ssize_t got = ::read(in, block.data(), block.size());
         if (got == 0) break;
         if (got < 0) {
@@ -109,12 +133,8 @@ int copy_into_spool(const std::string& path, int spool) {
             err = errno;
             break;
         }
-        for (ssize_t done = 0; done < got && err == 0;) {
-            const ssize_t put = ::write(spool, block.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno != EINTR) err = errno;
-            if (put > 0) done += put;
-        }
-        if (err != 0) break;
+        if ((err = write_whole(spool, block.data(), static_cast<std::size_t>(got))) != 0) break;
+        run_on = run_on_after(block.data(), static_cast<std::size_t>(got), run_on);
     }
     ::close(in);
     if (err == 0 && ::lseek(spool, 0, SEEK_SET) != 0) err = errno;
