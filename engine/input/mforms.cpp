@@ -10,7 +10,6 @@
 #include "engine/input/data_records.h"
 #include "engine/input/record_alignment.h"
 #include "engine/input/response_scoring.h"
-#include "engine/run/control_reader.h"
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
