@@ -1,5 +1,5 @@
 // Data that come through a pipe: a DATA= file that is a FIFO, DATA=/dev/stdin fed by a pipe, and
-// an MFORMS= data file that is a FIFO measure exactly as the same Windows-1251 file on disk. The
+// an MFORMS= data file that is either measure exactly as the same Windows-1251 file on disk. The
 // copy the run reads them from is private to the user and gone when the run ends, also when it
 // fails.
 #include <fcntl.h>
@@ -132,13 +132,19 @@ TEST_F(PipeRuns, AFifoAndStandardInputMeasureAsTheFileOnDisk) {
     expect_measures_of_disk();
 }
 
-TEST_F(PipeRuns, AnMformsDataFifoIsOpenedOnceAndMeasuresAsOnDisk) {
+TEST_F(PipeRuns, MformsDataFromAFifoOrStandardInputAreReadOnceAndMeasureAsOnDisk) {
     write_file(dir.file("mf.txt"), "D=data.fifo\nL=1\nP1-10=1\nI1-10=11\n");
     write_file(dir.file("mforms.txt"), control("MFORMS=mf.txt"));
     FifoWriter writer(dir.file("data.fifo"), data_1251(), temp.path);
     const ProgramResult r = run_korvelan(dir.path, {"mforms.txt", "out.txt", "BATCH=Y"}, temp.path, 30);
     ASSERT_EQ(r.exit_status, 0) << r.screen;
     EXPECT_NE(r.screen.find("Records processed: 36"), std::string::npos) << r.screen;
+    writer.finish();
+    expect_measures_of_disk();
+
+    write_file(dir.file("mf.txt"), "D=/dev/stdin\nL=1\nP1-10=1\nI1-10=11\n");
+    const ProgramResult fed = run_korvelan_fed(dir.path, {"mforms.txt", "out.txt", "BATCH=Y"}, temp.path, data_1251(), 30);
+    ASSERT_EQ(fed.exit_status, 0) << fed.screen;
     expect_measures_of_disk();
 }
 
