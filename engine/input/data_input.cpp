@@ -155,7 +155,7 @@ void DataPass::read_all_sources() {
             run_.host->insert_menu_item(1, 2, std::string(msg::kMenuEditDataFile) + name, nullptr);
             run_.host->write_text_window_line(msg::kMformsOpening + name);
         }
-        if (open_unit(run_, unit::kControl, name, OpenMode::Read) != 0) {
+        if (open_data_unit(run_, unit::kControl, name) != 0) {
             const std::int32_t status = run_.rs.io_status;
             show_message_line(run_, msg::kUnableToOpenDataFile + name);
             run_.rs.io_status = status;
@@ -177,8 +177,11 @@ void DataPass::show_raw_first_line(DataLineSource& source, const std::string& na
     }
     std::string raw(status == 0 ? source.text() : std::string_view());
     blank_control_characters(raw);
+    // The ruler counts the line's columns (one a byte of the line as read), not its bytes.
+    std::string columns(status == 0 ? line : std::string_view());
+    blank_control_characters(columns);
     echo_.show(msg::kInputRecordBeforeFormat);
-    echo_.ruler(static_cast<std::int32_t>(trim_right(raw).size()), raw);
+    echo_.ruler(static_cast<std::int32_t>(trim_right(columns).size()), raw, source.column_unit());
     echo_.show(trim_right(raw));
     source.rewind();
     raw_echo_shown_ = true;
@@ -225,7 +228,7 @@ void DataPass::take_record(bool echo) {
             apply_delimited_selection(anchors_.selection, record_.fields(), anchors_.text);
         if (weights_.active)
             apply_delimited_selection(weights_.selection, record_.fields(), weights_.text);
-        if (echo) echo_.delimited_record(record_.responses(), label_);
+        if (echo) echo_.delimited_record(record_.shown_responses(), label_);
     } else {
         label_bytes_ = record_.take_label(label_);
         if (anchors_.active) record_.select_columns(anchors_.selection, anchors_.text);
@@ -237,7 +240,7 @@ void DataPass::take_record(bool echo) {
     blank_control_characters(anchors_.text.c.data(), static_cast<std::size_t>(anchors_.text.count));
     blank_control_characters(weights_.text.c.data(), static_cast<std::size_t>(weights_.text.count));
     if (echo && record_.formatted() && !record_.delimited())
-        echo_.formatted_record(record_.responses(), anchors_.text.text(), weights_.text.text(),
+        echo_.formatted_record(record_.shown_responses(), anchors_.text.text(), weights_.text.text(),
                                label_);
     count_record();
     if (skipping_) return;

@@ -102,8 +102,9 @@ void DataLineSource::decide_columns_with(ColumnDecider decide, std::string name)
 }
 
 void DataLineSource::decide_columns() {
-    // The decision reads the whole file; the line in hand is then read again. Lines from a pipe
-    // pass once: they are read by characters.
+    // The decision reads the whole file; the line in hand is then read again. A data file that
+    // is a pipe is read from its copy on disk (open_data_unit); a unit that cannot be read
+    // again keeps to characters.
     decided_ = true;
     if (!unit_can_rewind(run_, unit_)) return;
     const std::int64_t line = unit_lines_read(run_, unit_);
@@ -152,7 +153,6 @@ int RecordLine::read(DataLineSource& source) {
     if (format_status_ != 0) return format_status_;
     std::int32_t written = 0;
     multibyte_ = false;
-    unit_ = source.column_unit();
     if (formatted_) {
         const std::int64_t width = static_cast<std::int64_t>(cv_.format_field_count) * xwide_;
         written = static_cast<std::int32_t>(std::min<std::int64_t>(width, kRecordWidth));
@@ -171,6 +171,8 @@ int RecordLine::read(DataLineSource& source) {
             multibyte_ = true;
         }
     }
+    // The first line that is not ASCII decides the source's unit as it is read.
+    unit_ = source.column_unit();
     if (used_ > written) std::fill(line_.begin() + written, line_.begin() + used_, ' ');
     used_ = written;
     length_ = written;
@@ -223,7 +225,22 @@ void RecordLine::move_responses_to_column_1() {
     if (present > 0)
         std::memmove(line_.data(), line_.data() + from, static_cast<std::size_t>(present));
     std::fill(line_.begin() + present, line_.begin() + width, ' ');
+    if (multibyte_) {
+        // The characters of the columns move with them.
+        const auto cell = [this](std::int64_t col) { return cells_.begin() + static_cast<std::ptrdiff_t>(col); };
+        std::move(cell(from), cell(from + present), cell(0));
+        if (static_cast<std::int64_t>(cells_.size()) < width) cells_.resize(static_cast<std::size_t>(width));
+        std::fill(cell(present), cell(width), static_cast<std::uint32_t>(' '));
+    }
     used_ = static_cast<std::int32_t>(std::max<std::int64_t>(used_, width));
+}
+
+std::string RecordLine::shown_responses() const {
+    if (delimited()) return shown_delimited_responses(fields_, delimited_layout_);
+    if (!multibyte_) return std::string(responses());
+    std::string shown;
+    append_cell_text(cells_.data(), std::min(cells_.size(), response_width_), shown);
+    return shown;
 }
 
 void RecordLine::select_columns(const FieldSelection& selection, SelectedText& out) const {
@@ -235,13 +252,15 @@ void RecordLine::select_columns(const FieldSelection& selection, SelectedText& o
 
 void RecordLine::split_delimited(std::string& label) {
     delimited_text_.assign(columns());
-    DelimitedLayout layout;
+    DelimitedLayout& layout = delimited_layout_;
     layout.delimiter = cv_.delimiter;
     layout.name1 = cv_.name1;
     layout.namlen = std::max(cv_.namlen, 0);
     layout.item1 = cv_.item1;
     layout.ni = std::max(cv_.ni, 0);
     layout.xwide = xwide_;
+    // A file read a byte a column gives its responses by bytes.
+    layout.codes = unit_ == ColumnUnit::Bytes ? nullptr : &cv_.code_characters;
     if (static_cast<std::int64_t>(label.size()) < layout.namlen)
         label.resize(static_cast<std::size_t>(layout.namlen));
     split_delimited_record(delimited_text_, layout, label, fields_);

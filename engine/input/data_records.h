@@ -150,6 +150,9 @@ class RecordLine {
         return line_.data() + static_cast<std::size_t>(item - 1) * static_cast<std::size_t>(xwide_);
     }
     std::string_view responses() const { return {line_.data(), response_width_}; }
+    // The responses as the record gave them, for the screen (a code's character, not the byte
+    // that stands for it).
+    std::string shown_responses() const;
 
   private:
     const ControlVariables& cv_;
@@ -168,6 +171,7 @@ class RecordLine {
     std::int32_t length_ = 0;
     std::int32_t used_ = 0;  // columns that may be non-blank
     std::string delimited_text_;
+    DelimitedLayout delimited_layout_;
     DelimitedFields fields_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/run/numtext.h"
+#include "engine/run/text_columns.h"
 
 namespace korvelan {
 
@@ -56,6 +57,21 @@ void find_fields(std::string_view t, char sep, std::vector<DelimitedFields::Span
     }
 }
 
+// The first `width` columns of a response field into out (already blank): bytes, or characters
+// as the layout's codes say.
+void put_response(std::string_view v, const DelimitedLayout& layout, char* out, std::size_t width) {
+    if (layout.codes == nullptr) {
+        v.substr(0, width).copy(out, width);
+        return;
+    }
+    for (std::size_t k = 0, at = 0; k < width && at < v.size(); ++k) {
+        const std::size_t n = utf8_character_size(v, at);
+        const unsigned char code = n > 1 ? layout.codes->byte_at(v, at, n) : 0;
+        out[k] = code != 0 ? static_cast<char>(code) : v[at];
+        at += n;
+    }
+}
+
 }  // namespace
 
 void split_delimited_record(std::string& record, const DelimitedLayout& layout, std::string& label,
@@ -84,10 +100,21 @@ void split_delimited_record(std::string& record, const DelimitedLayout& layout, 
         }
         if (f >= layout.item1 && f < layout.item1 + ni) {
             auto slot = static_cast<std::size_t>((f - layout.item1) * xwide);
-            v.substr(0, static_cast<std::size_t>(xwide))
-                .copy(record.data() + slot, static_cast<std::size_t>(xwide));
+            put_response(v, layout, record.data() + slot, static_cast<std::size_t>(xwide));
         }
     }
+}
+
+std::string shown_delimited_responses(const DelimitedFields& fields, const DelimitedLayout& layout) {
+    const auto xwide = static_cast<std::size_t>(std::max<std::int32_t>(layout.xwide, 1));
+    std::string shown;
+    for (std::int64_t i = 0; i < std::max<std::int32_t>(layout.ni, 0); ++i) {
+        const std::string_view v = fields.field(layout.item1 + i);
+        const std::string_view kept = layout.codes ? character_prefix(v, xwide) : v.substr(0, xwide);
+        shown.append(kept);
+        shown.append(xwide - (layout.codes ? character_count(kept) : kept.size()), ' ');
+    }
+    return shown;
 }
 
 }  // namespace korvelan

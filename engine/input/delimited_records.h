@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run/code_characters.h"
+
 namespace korvelan {
 
 // Where the label and the responses stand in a delimited record: NAME1= and ITEM1= count
@@ -19,6 +21,11 @@ struct DelimitedLayout {
     std::int32_t item1 = 1;
     std::int32_t ni = 1;
     std::int32_t xwide = 1;
+    // Set when the record is read by characters: a response column is then a character, and
+    // one of several bytes that is a response code (CODES=АБВ) stands as the code's byte; any
+    // other such character stands as its first byte, which is no code. Unset, a column is a
+    // byte.
+    const CodeCharacters* codes = nullptr;
 };
 
 // The separator character that a delimiter letter stands for.
@@ -51,5 +58,9 @@ struct DelimitedFields {
 // NI x XWIDE. Empty fields are counted but deliver nothing, so they read as missing responses.
 void split_delimited_record(std::string& record, const DelimitedLayout& layout, std::string& label,
                             DelimitedFields& fields);
+
+// The responses of the record split last as they read, for the screen: the first XWIDE columns
+// of each item's field, blank-padded, one item after another (NI x XWIDE columns).
+std::string shown_delimited_responses(const DelimitedFields& fields, const DelimitedLayout& layout);
 
 }  // namespace korvelan

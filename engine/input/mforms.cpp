@@ -10,7 +10,6 @@
 #include "engine/input/data_records.h"
 #include "engine/input/record_alignment.h"
 #include "engine/input/response_scoring.h"
-#include "engine/run/control_reader.h"
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
@@ -261,8 +260,6 @@ void read_persons(Run& run, PersonLines& lines, const std::string& name, Person 
 // ITEM1= by the unit the file is written in.
 ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const std::string& name,
                                     PersonLines& lines, std::string& record) {
-    // Lines from a pipe pass once: they are read by characters.
-    if (!unit_can_rewind(run, unit::kMformsData)) return ColumnUnit::Characters;
     std::vector<std::uint32_t> cells;
     std::string text;
     const ResponseCoder coder(run.cv);
@@ -295,9 +292,11 @@ std::int64_t reformat_data_file(Run& run, const MformsBlock& block, const std::s
         if (!is_work_file(name)) run.host->add_edit_menu_entry(msg::kMenuEditDataFile, name);
         run.host->write_text_window_line(msg::kMformsOpening + name);
     }
-    if (check_input_file_last_line(run, unit::kMformsData, name) != 0) stop_run_as_failed(run);
-    if (open_unit(run, unit::kMformsData, name, OpenMode::Read) != 0)
-        fail_on_file_error(run, name, 'I');
+    // Opened once: a pipe gives its lines only to the first reader.
+    if (open_data_unit(run, unit::kMformsData, name) != 0) {
+        report_file_error(run, name, 'I');
+        stop_run_as_failed(run);
+    }
     lines.unit = decide_data_file_columns(run, block, name, lines, record);
     run.input.mforms_column_unit = static_cast<std::uint8_t>(lines.unit);
     std::int64_t count = 0;

@@ -79,12 +79,17 @@ void RecordEcho::delimited_record(std::string_view responses, std::string_view l
     const std::int64_t x = std::max(cv.xwide, 1);
     EchoLine line;
     line.put(1, responses);
-    line.put(static_cast<std::int64_t>(responses.size()) + 1, trim(label));
-    show(line.text());
+    line.put(static_cast<std::int64_t>(cv.ni) * x + 1, trim(label));
+    const std::string shown = line.text();
+    show(shown);
+    // Each marker stands under its column as drawn: a wide character takes two.
     EchoLine markers;
-    markers.put(1, "^I");
-    markers.put(static_cast<std::int64_t>(cv.ni - 1) * x + 1, "^N");
-    markers.put(static_cast<std::int64_t>(cv.ni) * x + 1, "^P");
+    auto mark = [&](std::int64_t col, std::string_view text) {
+        markers.put(screen_column(shown, col, ColumnUnit::Characters), text);
+    };
+    mark(1, "^I");
+    mark(static_cast<std::int64_t>(cv.ni - 1) * x + 1, "^N");
+    mark(static_cast<std::int64_t>(cv.ni) * x + 1, "^P");
     show(markers.text());
 }
 

@@ -174,7 +174,9 @@ void write_item_step_headings(OutputFile& file, Run& run, const OutputSettings& 
         file.write(line);
         return;
     }
-    const std::string texts[3] = {pad_right(s.item_plural, 13).substr(0, 6) + msg::kItemStepFileFor,
+    // The word's first 6 characters, never a part of one.
+    const std::string word(character_prefix(pad_right(s.item_plural, 13), 6));
+    const std::string texts[3] = {word + msg::kItemStepFileFor,
                                    std::string(trim_right(pad_right(s.title, 45))),
                                    date_right_in_24(run)};
     for (const std::string& text : texts) {

@@ -30,6 +30,10 @@ unsigned char CodeCharacters::byte_of(std::uint32_t c) const {
     return 0;
 }
 
+unsigned char CodeCharacters::byte_at(std::string_view text, std::size_t at, std::size_t n) const {
+    return count == 0 ? 0 : byte_of(cell_of(text, at, n));
+}
+
 namespace {
 
 // Replaces each character of several bytes of text by byte_for(its cell): a byte, 0 to leave

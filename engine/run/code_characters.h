@@ -25,6 +25,8 @@ struct CodeCharacters {
     bool empty() const { return count == 0; }
     // The byte that stands for the character of a column cell, or 0 when it has none.
     unsigned char byte_of(std::uint32_t c) const;
+    // The same for the character of n bytes at byte `at` of text.
+    unsigned char byte_at(std::string_view text, std::size_t at, std::size_t n) const;
 };
 
 // Replaces each character of several bytes of a code string by the byte that stands for it,

@@ -209,7 +209,8 @@ void normalise_control_settings(Run& run) {
         std::string w(trim_right(word));
         std::string upper = w;
         uppercase_whole_string(upper);
-        return pad_bytes(w + (upper == w ? "S" : "s"), width::kPlural);
+        // 13 characters, however many bytes each takes.
+        return pad_characters(w + (upper == w ? "S" : "s"), width::kPlural);
     };
     cv.item_plural = plural(cv.item_word);
     cv.person_plural = plural(cv.person_word);

@@ -41,6 +41,7 @@ struct UnitExtras {
     std::string target;    // the name its aside file takes when whole (empty: written in place)
     bool special = false;  // read from a pipe, a terminal or a device: a read may wait
     bool failed = false;   // a write failed: the aside file is not whole
+    std::string spool;     // the work file that holds what a pipe gave (removed at close)
 };
 std::mutex g_extras_mutex;
 std::map<const std::FILE*, UnitExtras> g_extras;
@@ -91,6 +92,55 @@ bool is_special_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
+// A line running on this many bytes without a line end is surely past what a reader of the
+// copy takes (kLineRunOn characters past the longest line, of up to four bytes each): the copy
+// stops there, and the reader stops the run at that line, naming it (a device such as /dev/zero
+// never ends).
+constexpr std::size_t kSpoolRunOn = 4 * (kLongestTextLine + kLineRunOn);
+
+// The bytes at the end of the block after its last line end, added to those before it.
+std::size_t run_on_after(const char* block, std::size_t n, std::size_t before) {
+    for (std::size_t k = n; k-- > 0;)
+        if (block[k] == '\n' || block[k] == '\r') return n - 1 - k;
+    return before + n;
+}
+
+// Writes the n bytes: 0 or the errno of the failure.
+int write_whole(int fd, const char* bytes, std::size_t n) {
+    for (std::size_t done = 0; done < n;) {
+        const ssize_t put = ::write(fd, bytes + done, n - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+// Copies everything the special file gives, up to its end, into the spool (open for reading and
+// writing) and leaves the spool at its start. 0 or the errno of the failure.
+int copy_into_spool(const std::string& path, int spool) {
+    // Opening a pipe waits for its writer, and a read for its data: a first Ctrl+C ends either.
+    BlockingWait wait(true);
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    std::vector<char> block(std::size_t{1} << 16);
+    int err = 0;
+    for (std::size_t run_on = 0; run_on <= kSpoolRunOn;) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        if ((err = write_whole(spool, block.data(), static_cast<std::size_t>(got))) != 0) break;
+        run_on = run_on_after(block.data(), static_cast<std::size_t>(got), run_on);
+    }
+    ::close(in);
+    if (err == 0 && ::lseek(spool, 0, SEEK_SET) != 0) err = errno;
+    return err;
+}
+
 }  // namespace
 
 bool is_run_work_file(const Run& run, const std::string& path) {
@@ -119,7 +169,7 @@ int open_unit(Run& run, int unit, const std::string& path, OpenMode mode) {
         else if (!aside.empty()) discard_aside_file(aside);
         if (f) {
             run.units.open[unit] = UnitFile{f, aside, true, {}};
-            set_extras(f, UnitExtras{target, false, false});
+            set_extras(f, UnitExtras{target, false, false, {}});
             return run.rs.io_status = 0;
         }
     } else if (is_run_work_file(run, path)) {
@@ -153,10 +203,30 @@ int open_unit(Run& run, int unit, const std::string& path, OpenMode mode) {
         else std::rewind(f);
     }
     run.units.open[unit] = UnitFile{f, path, mode != OpenMode::Read, {}};
-    if (special) set_extras(f, UnitExtras{{}, true, false});
+    if (special) set_extras(f, UnitExtras{{}, true, false, {}});
     if (mode == OpenMode::Read) remember_input_file(run, path);
     run.rs.io_status = 0;
     return 0;
+}
+
+int open_data_unit(Run& run, int unit, const std::string& path) {
+    if (!is_special_file(path)) return open_unit(run, unit, path, OpenMode::Read);
+    close_unit(run, unit);
+    // One spool a unit: the files of a list are read one after another.
+    const std::string spool = work_file_path(run, "S" + std::to_string(unit / 10 % 10) + std::to_string(unit % 10));
+    const int fd = open_private_work_file(spool, O_RDWR, true);
+    int err = fd < 0 ? errno : copy_into_spool(path, fd);
+    std::FILE* f = err == 0 ? open_stream(fd, "rb") : nullptr;
+    if (f == nullptr) {
+        if (err == 0) err = errno;
+        else if (fd >= 0) ::close(fd);
+        ::unlink(spool.c_str());
+        return run.rs.io_status = status_from_errno(err == 0 ? EIO : err);
+    }
+    run.units.open[unit] = UnitFile{f, path, false, {}};
+    set_extras(f, UnitExtras{{}, false, false, spool});
+    remember_input_file(run, path);
+    return run.rs.io_status = 0;
 }
 
 void remember_input_file(Run& run, const std::string& path) {
@@ -269,6 +339,8 @@ int close_unit(Run& run, int unit, bool delete_file) {
     if (!extras.target.empty()) {
         if (delete_file || status != 0 || extras.failed) discard_aside_file(uf.path);
         else if (const int err = commit_aside_file(uf.path, extras.target)) status = status_from_errno(err);
+    } else if (!extras.spool.empty()) {
+        ::unlink(extras.spool.c_str());  // never the pipe it holds the data of
     } else if (delete_file) {
         std::remove(uf.path.c_str());
     }
@@ -282,6 +354,7 @@ void drop_unit(Run& run, int unit) {
     const UnitExtras extras = take_extras(it->second.file);
     std::fclose(it->second.file);
     if (!extras.target.empty()) discard_aside_file(it->second.path);
+    if (!extras.spool.empty()) ::unlink(extras.spool.c_str());
     run.units.open.erase(it);
 }
 
@@ -291,6 +364,7 @@ void close_all_units(Run& run) {
         const UnitExtras extras = take_extras(uf.file);
         std::fclose(uf.file);
         if (!extras.target.empty()) discard_aside_file(uf.path);
+        if (!extras.spool.empty()) ::unlink(extras.spool.c_str());
     }
     run.units.open.clear();
     close_all_record_units(run);

@@ -9,13 +9,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <regex>
+#include <thread>
 
 #include "tests/support/test_files.h"
 
 namespace korvelan::testing {
 
-ProgramResult run_korvelan(const std::string& folder, const std::vector<std::string>& args,
-                           const std::string& temp_dir, int timeout_seconds, bool input_closed) {
+namespace {
+
+ProgramResult run_program(const std::string& folder, const std::vector<std::string>& args,
+                          const std::string& temp_dir, int timeout_seconds, bool input_closed,
+                          const std::string* input) {
     ProgramResult r;
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) return r;
@@ -44,6 +48,19 @@ ProgramResult run_korvelan(const std::string& folder, const std::vector<std::str
     ::close(in[0]);
     ::close(out[1]);
     if (input_closed) ::close(in[1]);
+    // The input goes in beside the reading of the output, so that neither pipe fills up.
+    std::thread feeder;
+    if (input) {
+        feeder = std::thread([fd = in[1], input] {
+            std::signal(SIGPIPE, SIG_IGN);
+            for (std::size_t done = 0; done < input->size();) {
+                const ssize_t n = ::write(fd, input->data() + done, input->size() - done);
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        });
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     bool timed_out = false;
     char buf[4096];
@@ -64,10 +81,24 @@ ProgramResult run_korvelan(const std::string& folder, const std::vector<std::str
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(out[0]);
-    if (!input_closed) ::close(in[1]);
+    if (feeder.joinable()) feeder.join();
+    else if (!input_closed) ::close(in[1]);
     if (timed_out) r.exit_status = -2;
     else if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
     return r;
+}
+
+}  // namespace
+
+ProgramResult run_korvelan(const std::string& folder, const std::vector<std::string>& args,
+                           const std::string& temp_dir, int timeout_seconds, bool input_closed) {
+    return run_program(folder, args, temp_dir, timeout_seconds, input_closed, nullptr);
+}
+
+ProgramResult run_korvelan_fed(const std::string& folder, const std::vector<std::string>& args,
+                               const std::string& temp_dir, const std::string& input,
+                               int timeout_seconds) {
+    return run_program(folder, args, temp_dir, timeout_seconds, false, &input);
 }
 
 std::string normalise_report(std::string text, const std::string& path, const std::string& stand_in) {

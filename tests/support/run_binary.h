@@ -18,6 +18,11 @@ ProgramResult run_korvelan(const std::string& folder, const std::vector<std::str
                            const std::string& temp_dir, int timeout_seconds = 60,
                            bool input_closed = false);
 
+// The same with `input` written to standard input, which is then closed (data piped in).
+ProgramResult run_korvelan_fed(const std::string& folder, const std::vector<std::string>& args,
+                               const std::string& temp_dir, const std::string& input,
+                               int timeout_seconds = 60);
+
 // Replaces run dates ("Dec  8  8:05 2026") by a fixed date of the same width, and the text
 // `path` by `stand_in` (same width keeps columns).
 std::string normalise_report(std::string text, const std::string& path, const std::string& stand_in);

@@ -93,3 +93,30 @@ TEST(SplitDelimited, BlankRecordHasNoFields) {
     EXPECT_EQ(split("", layout(',', 1, 3, 2, 2)), "  ");
     EXPECT_EQ(split.fields.count(), 0);
 }
+
+// Read by characters, a response field's character of several bytes is one column: the byte
+// that stands for it when it is a code (Latin A and Cyrillic А two codes), its first byte (no
+// code) when it is not. Read by bytes, the field's bytes are the columns, as before.
+TEST(SplitDelimited, CodesOfSeveralBytesAreOneColumnEach) {
+    CodeCharacters table;
+    std::string codes = "A\u0410B\u30a21";
+    ASSERT_TRUE(store_code_characters(table, codes));
+    const char cyrillic = codes[1], katakana = codes[3];
+    auto columns = [](std::initializer_list<char> c) { return std::string(c); };
+    Split split;
+    DelimitedLayout by_characters = layout(',', 1, 4, 2, 5);
+    by_characters.codes = &table;
+    EXPECT_EQ(split("Ann,\u0410,A,\u30a2,\u0416,B", by_characters),
+              columns({cyrillic, 'A', katakana, '\xd0', 'B'}));
+    EXPECT_EQ(shown_delimited_responses(split.fields, by_characters), "\u0410A\u30a2\u0416B");
+    by_characters.delimiter = 'T';
+    by_characters.xwide = 2;
+    by_characters.ni = 2;
+    EXPECT_EQ(split("Ann\t\u04101\t\u30a2", by_characters), columns({cyrillic, '1', katakana, ' '}));
+    EXPECT_EQ(shown_delimited_responses(split.fields, by_characters), "\u04101\u30a2 ");
+    EXPECT_EQ(split("Ann\t\u0410\u30a2B", by_characters), columns({cyrillic, katakana, ' ', ' '}));
+
+    const DelimitedLayout by_bytes = layout(',', 1, 4, 2, 2);
+    EXPECT_EQ(split("Ann,\u0410,\xc0", by_bytes), "\xd0\xc0");
+    EXPECT_EQ(shown_delimited_responses(split.fields, by_bytes), "\xd0\xc0");
+}
