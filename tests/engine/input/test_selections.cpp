@@ -152,3 +152,55 @@ TEST_F(SelectionTest, DelimitedFieldsByNumber) {
     ASSERT_TRUE(select_delimited_fields(run, "'w'", "PWEIGHT", fields, out));
     EXPECT_EQ(out.text(), "w");
 }
+
+// One label, "Пётр" then a blank and the letter M, read in every unit: positions count in the
+// unit, and a character belongs to the column it starts in, so a cut never splits one.
+TEST_F(SelectionTest, ColumnsAreThoseOfTheLabelsUnit) {
+    struct Case {
+        ColumnUnit unit;
+        std::string label;
+        int m;               // M's column
+        std::string first3;  // what columns 1-3 hold
+        std::string from2;   // what columns 2-3 hold
+    };
+    const Case cases[] = {
+        {ColumnUnit::Characters, "Пётр M", 6, "Пёт", "ёт"},
+        // UTF-8 padded by bytes: each letter takes two columns.
+        {ColumnUnit::Bytes, "Пётр  M", 11, "Пё", "ё"},
+        // Windows-1251 (its first two bytes also make a UTF-8 character): a byte a letter.
+        {ColumnUnit::Bytes, "\xcf\xb8\xf2\xf0 M", 6, "\xcf\xb8\xf2", "\xb8\xf2"},
+        // Wide characters take two screen columns.
+        {ColumnUnit::ScreenColumns, "王伟 M", 6, "王伟", "伟"},
+    };
+    FieldSelection parsed;
+    for (const Case& c : cases) {
+        const std::string where = c.label;
+        const std::string at_m = "$S" + std::to_string(c.m) + "W1";
+        ASSERT_TRUE(parse_field_selection(run, at_m, "DIF", SelectionUse::Label, parsed));
+        apply_field_selection(parsed, c.label, out, c.unit);
+        EXPECT_EQ(out.text(), "M") << where;
+        ASSERT_TRUE(parse_field_selection(run, "$S1W3", "DIF", SelectionUse::Label, parsed));
+        apply_field_selection(parsed, c.label, out, c.unit);
+        EXPECT_EQ(out.text(), c.first3) << where;
+        ASSERT_TRUE(parse_field_selection(run, "$S2E3+$S9W2", "DIF", SelectionUse::Label, parsed));
+        apply_field_selection(parsed, c.label, out, c.unit);
+        EXPECT_EQ(out.text(), c.from2 + "  ") << where;  // columns 9-10 are blanks or beyond
+
+        const std::string before_m(static_cast<std::size_t>(c.m - 1), '?');
+        EXPECT_EQ(match_selection_pattern(before_m + "M", c.label, c.unit), pm::kPatternUsedUp) << where;
+        EXPECT_EQ(match_selection_pattern(before_m + "{LM}*", c.label, c.unit), pm::kStoppedAtStar) << where;
+        EXPECT_EQ(match_selection_pattern(before_m.substr(1) + "M", c.label, c.unit),
+                  pm::kCharacterDiffered)
+            << where;
+        // The label cut to three columns, then matched.
+        EXPECT_TRUE(is_selected(match_label_selection(c.first3, c.label, 3, c.unit))) << where;
+        EXPECT_EQ(match_label_selection(c.first3 + "M", c.label, 3, c.unit), pm::kLabelEnded) << where;
+    }
+    // "?" passes one column: in a character of two columns the next one stands inside it.
+    EXPECT_EQ(match_selection_pattern("?ё*", "Пётр", ColumnUnit::Bytes), pm::kCharacterDiffered);
+    EXPECT_EQ(match_selection_pattern("?{ё}*", "Пётр", ColumnUnit::Bytes), pm::kNotInSet);
+    EXPECT_EQ(match_selection_pattern("??ё*", "Пётр", ColumnUnit::Bytes), pm::kStoppedAtStar);
+    EXPECT_EQ(match_selection_pattern("?伟", "王伟", ColumnUnit::ScreenColumns), pm::kCharacterDiffered);
+    // A pattern typed in the same code page matches byte for byte.
+    EXPECT_EQ(match_selection_pattern("\xcf\xb8*", "\xcf\xb8\xf2\xf0", ColumnUnit::Bytes), pm::kStoppedAtStar);
+}
