@@ -195,7 +195,8 @@ std::size_t RecordLine::take_label(std::string& label) const {
     std::fill(label.begin(), label.end(), ' ');
     // FORMAT= fields are XWIDE wide, and the label is one character of each.
     const std::int64_t step = formatted_ ? xwide_ : 1;
-    if (!multibyte_ && step == 1 && cv_.name1 >= 1 && !label_window_ascii()) {
+    if (unit_ == ColumnUnit::Bytes && !multibyte_ && step == 1 && cv_.name1 >= 1 &&
+        !label_window_ascii()) {
         // Read by bytes: the characters that start in the label's columns, each whole.
         const UnitColumns line(std::string_view(line_.data(), static_cast<std::size_t>(used_)), unit_);
         const auto first = static_cast<std::size_t>(cv_.name1 - 1);

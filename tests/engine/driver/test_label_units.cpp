@@ -90,13 +90,14 @@ std::string data_file(const Script& script, Coding coding, Page page) {
     return text;
 }
 
-// Item labels: a name padded to 8 columns of the control file's coding, the type A, B or C.
+// Item labels: a name padded to 8 columns of the control file's coding, the type A, B or C, the
+// weight 1 or 2.
 std::string item_labels(const Script& script, Coding coding, Page page) {
     std::string text;
     for (int i = 0; i < 12; ++i)
         text += padded(script.names[static_cast<std::size_t>(i + 1) % script.names.size()],
                        coding == Coding::CodePage ? coding : Coding::Characters, page, 8) +
-                std::string(1, static_cast<char>('A' + i % 3)) + "\n";
+                std::string(1, static_cast<char>('A' + i % 3)) + std::to_string(1 + i % 2) + "\n";
     return text;
 }
 
@@ -165,7 +166,7 @@ Outcome run_case(const Script& script, Coding coding, Page page, const std::stri
 // The men, or groups 1 and 2 of both sexes, with the items of types A and B.
 const char* const kSelections[] = {
     "NAMLEN=20\nPSELECT=????????????????M*\nISELECT=????????{AB}*\nPWEIGHT=$S19W1\n"
-    "PSUBTOTAL=$S19W1\nISUBTOTAL=$S9W1\nTFILE=*\n27\n28\n*\n",
+    "IWEIGHT=$S10W1\nPSUBTOTAL=$S19W1\nISUBTOTAL=$S9W1\nTFILE=*\n27\n28\n*\n",
     "NAMLEN=20\nPSELECT=??????????????????{1-2}\nISELECT=????????{AB}*\nDIF=$S17W1\n"
     "TFILE=*\n30\n*\n"};
 
@@ -187,6 +188,7 @@ TEST(LabelUnits, SelectionsOverLabelsOfEveryCodingGiveTheAsciiTwinsEntries) {
         for (const std::string& row : twin.items) EXPECT_NE(std::stoi(row) % 3, 0) << row;  // no C
         if (selections == kSelections[0]) {
             EXPECT_TRUE(has_row_starting(twin.tables, "|     12")) << "group 3, weight 3";
+            EXPECT_NE(twin.items[1].find("   2.00 "), std::string::npos) << twin.items[1];
         } else {
             // Each item's row sets the men against the women.
             EXPECT_TRUE(has_row_starting(twin.tables, "| M         .24   .47  F   ")) << "DIF groups";
