@@ -220,8 +220,10 @@ void DataPass::read_source(int unit_number, const std::string& name, bool data_f
 void DataPass::take_record(bool echo) {
     if (record_.delimited()) {
         record_.split_delimited(label_);
-        label_bytes_ = UnitColumns(label_, record_.column_unit())
-                           .offset(static_cast<std::size_t>(std::max(cv_.namlen, 0)));
+        // The field's NAMLEN= characters take at most four bytes each.
+        const auto namlen = static_cast<std::size_t>(std::max(cv_.namlen, 0));
+        label_bytes_ = UnitColumns(std::string_view(label_).substr(0, 4 * namlen), record_.column_unit())
+                           .offset(namlen);
         if (anchors_.active)
             apply_delimited_selection(anchors_.selection, record_.fields(), anchors_.text);
         if (weights_.active)
