@@ -85,15 +85,16 @@ bool LabelCodeTable::parse(Run& run, std::string_view specification, std::string
     return width_ > 0;
 }
 
-std::string LabelCodeTable::code_of(std::string_view label) const {
+std::string LabelCodeTable::code_of(std::string_view label, ColumnUnit unit) const {
     SelectedText out;
-    apply_field_selection(selection_, label, out);
+    apply_field_selection(selection_, label, out, unit);
     // A column is a character: the code is width() characters, blank-padded.
     return pad_characters(out.text(), static_cast<std::size_t>(width_));
 }
 
 std::string LabelCodeTable::code_of_entry(Run& run, ReportSide side, std::int32_t entry) const {
-    return code_of(side_label(run, side, entry));
+    return code_of(side_label(run, side, entry),
+                   side == ReportSide::Items ? item_label_unit(run, entry) : person_label_unit(run, entry));
 }
 
 int LabelCodeTable::find(std::string_view code) const {

@@ -40,8 +40,9 @@ public:
     bool parse(Run& run, std::string_view specification, std::string_view keyword);
     int width() const { return width_; }
     std::int64_t capacity() const { return width_ > 0 ? 2000 / width_ : 0; }
-    // The code the selection cuts out of a label, width() characters.
-    std::string code_of(std::string_view label) const;
+    // The code the selection cuts out of a label whose columns are of the unit, width()
+    // characters.
+    std::string code_of(std::string_view label, ColumnUnit unit = ColumnUnit::Characters) const;
     // The code of an entry's label (read from its work file).
     std::string code_of_entry(Run& run, ReportSide side, std::int32_t entry) const;
     // 1-based number of a code, 0 when it is not in the table.

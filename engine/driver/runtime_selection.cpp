@@ -97,7 +97,8 @@ struct Side {
 
 // The selection pass over one side: reinstating, matching and summarising, then the summary
 // slots finished and the side's run-wide results taken from them. read_values gives the
-// statistics of entry n. Returns the selected count.
+// statistics of entry n; read_label reads entry n's label and gives the unit of its columns.
+// Returns the selected count.
 template <typename Label, typename Values>
 std::int64_t reselect_side(Run& run, const Side& side, bool keep_deselections, Label read_label,
                            Values read_values) {
@@ -119,8 +120,8 @@ std::int64_t reselect_side(Run& run, const Side& side, bool keep_deselections, L
         if (s > status::kDropped) {
             bool match = everyone;
             if (!match) {
-                read_label(n, label);
-                match = is_selected(match_label_selection(side.pattern, label, side.label_length));
+                const ColumnUnit unit = read_label(n, label);
+                match = is_selected(match_label_selection(side.pattern, label, side.label_length, unit));
             }
             if (match)
                 ++selected;
@@ -153,6 +154,7 @@ std::int64_t reselect_persons(Run& run, WorkFiles& files, bool keep_deselections
         est.active_persons, est.person_mean_measure, est.person_sd_measure};
     auto read_label = [&](std::int64_t n, std::string& label) {
         read_person_name_record(run, files, n, label);
+        return person_label_unit(run, n);
     };
     auto read_values = [&](std::int64_t n) {
         PersonWorkFields f;
@@ -170,6 +172,7 @@ std::int64_t reselect_items(Run& run, WorkFiles& files, bool keep_deselections) 
                     est.active_items, est.item_mean_measure, est.item_sd_measure};
     auto read_label = [&](std::int64_t n, std::string& label) {
         read_item_label_record(run, files, n, label);
+        return item_label_unit(run, n);
     };
     auto read_values = [&](std::int64_t n) { return item_statistics(a, n); };
     return reselect_side(run, side, keep_deselections, read_label, read_values);

@@ -223,7 +223,10 @@ void DataPass::read_source(int unit_number, const std::string& name, bool data_f
 void DataPass::take_record(bool echo) {
     if (record_.delimited()) {
         record_.split_delimited(label_);
-        label_bytes_ = character_offset(label_, static_cast<std::size_t>(std::max(cv_.namlen, 0)));
+        // The field's NAMLEN= characters take at most four bytes each.
+        const auto namlen = static_cast<std::size_t>(std::max(cv_.namlen, 0));
+        label_bytes_ = UnitColumns(std::string_view(label_).substr(0, 4 * namlen), record_.column_unit())
+                           .offset(namlen);
         if (anchors_.active)
             apply_delimited_selection(anchors_.selection, record_.fields(), anchors_.text);
         if (weights_.active)
@@ -263,8 +266,12 @@ void DataPass::count_record() {
 void DataPass::store_person(std::int32_t p) {
     InputState& input = run_.input;
     std::int8_t& status = run_.arrays.person_status_input[static_cast<std::size_t>(p)];
+    // The label's columns are those of the record it was read from.
+    const ColumnUnit unit = record_.column_unit();
     if (status != status::kDeleted && selecting_ &&
-        !is_selected(match_label_selection(trim(cv_.pselect), label_, cv_.namlen))) {
+        !is_selected(match_label_selection(trim(cv_.pselect),
+                                           std::string_view(label_).substr(0, label_bytes_),
+                                           cv_.namlen, unit))) {
         status = status::kDeleted;
         input.highest_person_touched = std::max(input.highest_person_touched, p);
     }
@@ -277,7 +284,7 @@ void DataPass::store_person(std::int32_t p) {
     const std::string_view shown = trim_right(stored);
     const std::size_t width = record_.multibyte() || record_.delimited() ? display_width(shown) : shown.size();
     input.longest_person_label = std::max(input.longest_person_label, static_cast<std::int32_t>(width));
-    write_person_name_record(run_, files_, p, stored);
+    write_person_name_record(run_, files_, p, stored, unit);
     std::span<std::uint8_t> c = codes();
     const std::int8_t* const item_status = run_.arrays.item_status.data();
     const auto x = static_cast<std::size_t>(std::max(cv_.xwide, 1));
@@ -489,6 +496,7 @@ void read_data_input(Run& run) {
     std::fill(run.arrays.current_response_codes.begin(), run.arrays.current_response_codes.end(),
               '\0');
     run.input.records_input = 0;
+    run.input.person_label_units.clear();
     DataPass pass(run);
     pass.open_work_files();
     pass.read_all_sources();

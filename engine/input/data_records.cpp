@@ -171,7 +171,8 @@ int RecordLine::read(DataLineSource& source) {
             multibyte_ = true;
         }
     }
-    // The first line that is not ASCII decides the source's unit as it is read.
+    // The unit the source read the record by: decided, at the latest, by its first record that
+    // is not all ASCII.
     unit_ = source.column_unit();
     if (used_ > written) std::fill(line_.begin() + written, line_.begin() + used_, ' ');
     used_ = written;
@@ -195,6 +196,21 @@ std::size_t RecordLine::take_label(std::string& label) const {
     std::fill(label.begin(), label.end(), ' ');
     // FORMAT= fields are XWIDE wide, and the label is one character of each.
     const std::int64_t step = formatted_ ? xwide_ : 1;
+    if (unit_ == ColumnUnit::Bytes && !multibyte_ && step == 1 && cv_.name1 >= 1 &&
+        !label_window_ascii()) {
+        // Read by bytes: the characters that start in the label's columns, each whole.
+        const UnitColumns line(std::string_view(line_.data(), static_cast<std::size_t>(used_)), unit_);
+        const auto first = static_cast<std::size_t>(cv_.name1 - 1);
+        const std::size_t from = line.offset(first);
+        const std::size_t to = line.offset(first + static_cast<std::size_t>(namlen));
+        const std::size_t end = first + static_cast<std::size_t>(namlen);
+        const std::size_t present = std::max(first, line.columns());
+        const std::size_t bytes = to - from + (end > present ? end - present : 0);
+        if (label.size() < bytes) label.resize(bytes, ' ');
+        std::copy(line_.begin() + static_cast<std::ptrdiff_t>(from),
+                  line_.begin() + static_cast<std::ptrdiff_t>(to), label.begin());
+        return bytes;
+    }
     if (!multibyte_) {
         for (std::int64_t j = 1; j <= namlen; ++j) {
             const std::int64_t col = (j - 1) * step + cv_.name1;
@@ -214,6 +230,13 @@ std::size_t RecordLine::take_label(std::string& label) const {
             label[at++] = static_cast<char>(v & 0xFF);
     }
     return at;
+}
+
+bool RecordLine::label_window_ascii() const {
+    // A character of several bytes that ends inside the window starts inside it.
+    const std::int64_t from = std::clamp<std::int64_t>(cv_.name1 - 1, 0, used_);
+    const std::int64_t to = std::clamp<std::int64_t>(from + std::max(cv_.namlen, 0) + 3, from, used_);
+    return all_ascii(std::string_view(line_.data() + from, static_cast<std::size_t>(to - from)));
 }
 
 void RecordLine::move_responses_to_column_1() {
@@ -247,7 +270,7 @@ void RecordLine::select_columns(const FieldSelection& selection, SelectedText& o
     if (multibyte_)
         apply_cell_selection(selection, {cells_.data(), static_cast<std::size_t>(used_)}, out);
     else
-        apply_field_selection(selection, columns(), out, unit_ == ColumnUnit::Bytes);
+        apply_field_selection(selection, columns(), out, unit_);
 }
 
 void RecordLine::split_delimited(std::string& label) {

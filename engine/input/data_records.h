@@ -15,6 +15,7 @@
 #include "engine/input/record_format.h"
 #include "engine/input/selections.h"
 #include "engine/run/run.h"
+#include "engine/run/unit_columns.h"
 
 namespace korvelan {
 
@@ -28,12 +29,6 @@ void blank_control_characters(char* text, std::size_t length);
 inline void blank_control_characters(std::string& text) {
     blank_control_characters(text.data(), text.size());
 }
-
-// What a column of a data file's records is. A file that is not valid UTF-8 throughout (a
-// one-byte code page such as Windows-1251 or Latin-1) is read a byte a column; a UTF-8 file a
-// character a column, unless its records line up their responses by bytes (as printf pads) or
-// by screen columns (a wide character two, as an editor draws them).
-enum class ColumnUnit : std::uint8_t { Characters, Bytes, ScreenColumns };
 
 // The columns of a line of a data source: one byte a column (a character of several bytes stands
 // as its first byte, which is no response code), and, for a line that holds such characters, the
@@ -130,8 +125,9 @@ class RecordLine {
     bool blank() const { return length_ == 0; }
     char first() const { return line_[0]; }
 
-    // Fixed columns or FORMAT=: the label (NAMLEN= characters into label, in UTF-8, then blanks);
-    // columns beyond the record read as blanks. Returns the bytes of those characters.
+    // Fixed columns or FORMAT=: the label (NAMLEN= columns of the record's unit into label, then
+    // blanks; a character of several bytes whole, by the column it starts in); columns beyond
+    // the record read as blanks. Returns the bytes of those characters.
     std::size_t take_label(std::string& label) const;
     // Whether a column of the record holds a character of several bytes.
     bool multibyte() const { return multibyte_; }
@@ -155,6 +151,9 @@ class RecordLine {
     std::string shown_responses() const;
 
   private:
+    // Whether the columns of the label, and the three after them, hold only ASCII.
+    bool label_window_ascii() const;
+
     const ControlVariables& cv_;
     std::int32_t xwide_;
     std::size_t response_width_;

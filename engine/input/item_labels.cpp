@@ -103,18 +103,24 @@ std::int32_t build_item_label_work_file(Run& run, LabelProblem on_problem) {
                                           std::string(trim(run.cv.item_word)) +
                                           msg::kMenuEditLabelsSuffix,
                                       name);
-    // First reading: the longest label. ZJJ is not touched before the file has been read through.
-    // The record holds the longest label's bytes; the label field of the Tables is as wide as
-    // the longest label on the screen.
+    // First reading: the longest label, and whether the file is UTF-8 throughout. ZJJ is not
+    // touched before the file has been read through. The record holds the longest label's
+    // bytes; the label field of the Tables is as wide as the longest label on the screen, and
+    // never narrower than its columns: a file that is not UTF-8 is read a byte a column.
     std::string line;
     int status;
     std::int32_t record_length = kShortestLabelRecord;
+    std::int32_t widest = kShortestLabelRecord;
+    bool utf8 = true;
     while ((status = read_label_line(run, unit::kOutput, line)) == 0) {
         const std::string_view text = trim_right(line);
         record_length = std::max(record_length, static_cast<std::int32_t>(text.size()));
-        longest = std::max(longest, static_cast<std::int32_t>(display_width(text)));
+        widest = std::max(widest, static_cast<std::int32_t>(display_width(text)));
+        utf8 = utf8 && valid_utf8(text);
     }
     if (status > 0) return problem(msg::kItemLabelReadFailureLine, name, 'R');
+    const ColumnUnit columns = utf8 ? ColumnUnit::Characters : ColumnUnit::Bytes;
+    longest = utf8 ? widest : std::max(widest, record_length);
     close_unit(run, unit::kOutput);
     close_record_unit(run, unit::kItemLabels);
     run.rs.item_label_record_length = 0;
@@ -123,6 +129,7 @@ std::int32_t build_item_label_work_file(Run& run, LabelProblem on_problem) {
     run.rs.item_label_record_length = record_length;
     if (open_unit(run, unit::kOutput, name, OpenMode::Read) != 0)
         return problem(msg::kItemLabelReopenFailure, name, 'I');
+    keep_item_label_units(run, columns);
 
     // Second reading: one record per label line that is not blank.
     WorkFileLayout layout;

@@ -43,7 +43,7 @@ void write_selected_value(Run& run, LabelColumnFile& file, std::int32_t item,
                           std::string_view label) {
     if (!file.open) return;
     SelectedText selected;
-    apply_field_selection(file.selection, label, selected);
+    apply_field_selection(file.selection, label, selected, item_label_unit(run, item));
     const std::string_view value = trim(selected.text());
     if (value.empty()) return;
     const std::string line = std::string(trim(int_to_text_left(item))) + " " + std::string(value);
@@ -89,7 +89,8 @@ void build_item_weight_anchor_work_files(Run& run, WorkFiles& files,
     std::string label;
     for (std::int32_t i = 1; i <= ni; ++i) {
         read_item_label_record(run, files, i, label);
-        if (selecting && !is_selected(match_label_selection(pattern, label, files.layout.itlen)))
+        if (selecting && !is_selected(match_label_selection(pattern, label, files.layout.itlen,
+                                                            item_label_unit(run, i))))
             item_status[static_cast<std::size_t>(i)] = status::kDeleted;
         write_selected_value(run, anchors, i, label);
         write_selected_value(run, weights, i, label);

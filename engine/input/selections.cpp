@@ -54,41 +54,68 @@ void clear(SelectedText& out) {
 
 }  // namespace
 
-int match_selection_pattern(std::string_view pattern, std::string_view label) {
-    // i and j are byte positions at the starts of characters of the pattern and the label.
+namespace {
+
+// The label's columns are walked a character at a time: j is the byte where the next character
+// starts, `inside` the columns of the character before it that "?" has not passed yet.
+int match_pattern(std::string_view pattern, const UnitColumns& label) {
+    const std::string_view text = label.text();
     std::size_t i = 0;
     std::size_t j = 0;
+    std::size_t inside = 0;
     while (i < pattern.size()) {
         const std::string_view c = character_at(pattern, i);
         if (c == "*") return pattern_match::kStoppedAtStar;
+        i += c.size();
         if (c == "?") {
-            // Any one character, a blank past the label's trimmed end included.
-            i += c.size();
-            j += std::max<std::size_t>(utf8_character_size(label, j), 1);
+            // Any one column, a blank past the label's trimmed end included.
+            if (inside > 0) {
+                --inside;
+            } else if (j < text.size()) {
+                const UnitColumns::Character ch = label.character_at(j);
+                j += ch.bytes;
+                inside = ch.columns - 1;
+            } else {
+                ++j;
+            }
             continue;
         }
-        if (j >= label.size()) return pattern_match::kLabelEnded;
-        const std::string_view l = character_at(label, j);
+        // Any other pattern character stands for a character of the label, which starts here.
+        if (inside > 0)
+            return c == "{" ? pattern_match::kNotInSet : pattern_match::kCharacterDiffered;
+        if (j >= text.size()) return pattern_match::kLabelEnded;
+        const std::size_t n = label.character_at(j).bytes;
         if (c != "{") {
-            if (c != l) return pattern_match::kCharacterDiffered;
-            i += c.size();
-            j += l.size();
+            // Where every byte is a character, the pattern's bytes are compared as they are.
+            const std::size_t m = label.byte_characters() ? c.size() : n;
+            if (m != c.size() || text.compare(j, m, c) != 0) return pattern_match::kCharacterDiffered;
+            j += m;
             continue;
         }
-        std::size_t close = pattern.find('}', i + 1);
+        const std::size_t close = pattern.find('}', i);
         if (close == std::string_view::npos) return pattern_match::kNotInSet;
-        if (!set_contains(pattern.substr(i + 1, close - i - 1), l)) return pattern_match::kNotInSet;
-        j += l.size();
+        if (!set_contains(pattern.substr(i, close - i), text.substr(j, n)))
+            return pattern_match::kNotInSet;
+        j += n;
         i = close + 1;
     }
     return pattern_match::kPatternUsedUp;
 }
 
-int match_label_selection(std::string_view pattern, std::string_view label, int label_length) {
-    // The label's first label_length characters.
+}  // namespace
+
+int match_selection_pattern(std::string_view pattern, std::string_view label, ColumnUnit unit) {
+    return match_pattern(pattern, UnitColumns(label, unit));
+}
+
+int match_label_selection(std::string_view pattern, std::string_view label, int label_length,
+                          ColumnUnit unit) {
+    // The label's first label_length columns, trimmed.
+    const UnitColumns columns(label, unit);
     const std::string_view kept =
-        character_prefix(label, static_cast<std::size_t>(std::max(label_length, 0)));
-    return match_selection_pattern(trim(pattern), trim(kept));
+        trim(label.substr(0, columns.offset(static_cast<std::size_t>(std::max(label_length, 0)))));
+    const std::size_t from = kept.empty() ? 0 : static_cast<std::size_t>(kept.data() - label.data());
+    return match_pattern(trim(pattern), columns.part(from, from + kept.size()));
 }
 
 bool parse_field_selection(Run& run, std::string_view selection, std::string_view variable_name,
@@ -197,28 +224,25 @@ void apply_elements(const FieldSelection& selection, SelectedText& out, Columns 
 }  // namespace
 
 void apply_field_selection(const FieldSelection& selection, std::string_view source,
-                           SelectedText& out, bool bytes_are_columns) {
-    const bool ascii = bytes_are_columns || all_ascii(source);
+                           SelectedText& out, ColumnUnit unit) {
+    const UnitColumns columns(source, unit);
+    std::size_t source_columns = 0;
+    bool counted = false;
     apply_elements(selection, out, [&](std::int64_t first, std::int64_t last) {
-        if (ascii) {
-            for (std::int64_t col = first; col <= last && out.count < kSelectedTextWidth; ++col)
-                append(out, col <= static_cast<std::int64_t>(source.size())
-                                ? source[static_cast<std::size_t>(col - 1)]
-                                : ' ');
-            return;
-        }
-        // Columns are characters: each is taken whole, while it fits the selected text.
-        std::size_t at = character_offset(source, static_cast<std::size_t>(first - 1));
-        for (std::int64_t col = first; col <= last && out.count < kSelectedTextWidth; ++col) {
-            const std::size_t n = utf8_character_size(source, at);
-            if (n == 0) {
-                append(out, ' ');
-                continue;
-            }
-            if (out.count + static_cast<std::int32_t>(n) > kSelectedTextWidth) break;
+        // The characters that start in the columns, each whole while it fits the selected text.
+        const std::size_t to = columns.offset(static_cast<std::size_t>(last));
+        for (std::size_t at = columns.offset(static_cast<std::size_t>(first - 1)); at < to;) {
+            const std::size_t n = columns.character_at(at).bytes;
+            if (out.count + static_cast<std::int64_t>(n) > kSelectedTextWidth) return;
             for (std::size_t k = 0; k < n; ++k) append(out, source[at + k]);
             at += n;
         }
+        // Columns beyond the source read as blanks.
+        if (!counted) source_columns = columns.columns();
+        counted = true;
+        const auto beyond = static_cast<std::int64_t>(source_columns);
+        for (std::int64_t col = std::max(first - 1, beyond); col < last && out.count < kSelectedTextWidth; ++col)
+            append(out, ' ');
     });
 }
 

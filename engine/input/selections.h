@@ -1,9 +1,10 @@
 // The two small languages that pick out persons, items and parts of their labels:
 // - selection patterns (PSELECT=, ISELECT=): "*" accepts the rest of the label, "?" any one
-//   character, "{...}" a set of characters and ranges; other characters must match exactly;
+//   column, "{...}" a set of characters and ranges; other characters must match exactly;
 //   a pattern is a prefix of the labels it accepts;
 // - column selections ("$S<start>W<width>", "$S<start>E<end>", quoted literals, "+" joins) that
 //   build a short text out of columns of a label or a data record, or fields of a delimited record.
+// A column of a label or a record is one of the unit of the file it was read from (UnitColumns).
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "engine/input/delimited_records.h"
 #include "engine/run/run.h"
+#include "engine/run/unit_columns.h"
 
 namespace korvelan {
 
@@ -25,12 +27,15 @@ inline constexpr int kLabelEnded = -2;
 inline constexpr int kNotInSet = -4;
 }  // namespace pattern_match
 
-// Matches a pattern against a label (both as given, case-sensitive). A "{" set without its "}"
-// matches nothing.
-int match_selection_pattern(std::string_view pattern, std::string_view label);
-// Matches the first label_length characters of a label, trimmed, against the trimmed pattern
+// Matches a pattern against a label (both as given, case-sensitive) whose columns are of the
+// unit: "?" passes one column, any other character of the pattern must stand at the column
+// where a character of the label starts. A "{" set without its "}" matches nothing.
+int match_selection_pattern(std::string_view pattern, std::string_view label,
+                            ColumnUnit unit = ColumnUnit::Characters);
+// Matches the first label_length columns of a label, trimmed, against the trimmed pattern
 // (the person or item label against PSELECT= or ISELECT=).
-int match_label_selection(std::string_view pattern, std::string_view label, int label_length);
+int match_label_selection(std::string_view pattern, std::string_view label, int label_length,
+                          ColumnUnit unit = ColumnUnit::Characters);
 inline bool is_selected(int match_result) {
     return match_result >= 0;
 }
@@ -74,11 +79,10 @@ enum class SelectionUse {
 // message line tells what is wrong, the selection is left empty and the result is false.
 bool parse_field_selection(Run& run, std::string_view selection, std::string_view variable_name,
                            SelectionUse use, FieldSelection& out);
-// Columns of the source text (columns beyond it read as blanks), cut at 256 characters. A
-// column range that ends or starts inside a UTF-8 character takes that character whole.
-// With bytes_are_columns (a record read a byte a column) a column is a byte.
+// Columns of the source text, a label or a record read by the unit (columns beyond it read as
+// blanks), cut at 256 bytes. Each character is taken whole, by the column it starts in.
 void apply_field_selection(const FieldSelection& selection, std::string_view source,
-                           SelectedText& out, bool bytes_are_columns = false);
+                           SelectedText& out, ColumnUnit unit = ColumnUnit::Characters);
 // Columns given as their UTF-8 bytes, one cell each (first byte lowest; a cell of 0 is a column
 // that holds nothing, the second column of a wide character read by screen columns).
 void apply_cell_selection(const FieldSelection& selection, std::span<const std::uint32_t> cells,

@@ -165,11 +165,12 @@ void widen_person_name_records(Run& run, WorkFiles& files, std::int64_t person) 
 }  // namespace
 
 void write_person_name_record(Run& run, WorkFiles& files, std::int64_t person,
-                              std::string_view label) {
+                              std::string_view label, ColumnUnit unit) {
     if (files.layout.namlen < 1) return;
-    // The label's NAMLEN= characters (a label of at most NAMLEN= bytes has no more).
+    // The label's NAMLEN= columns (a label of at most NAMLEN= bytes has no more).
     const auto namlen = static_cast<std::size_t>(files.layout.namlen);
-    if (label.size() > namlen) label = label.substr(0, character_offset(label, namlen));
+    if (label.size() > namlen) label = label.substr(0, UnitColumns(label, unit).offset(namlen));
+    keep_person_label_unit(run, person, unit);
     if (trim_right(label).size() > files.name_record.size())
         widen_person_name_records(run, files, person);
     std::fill(files.name_record.begin(), files.name_record.end(), ' ');
@@ -290,10 +291,10 @@ void read_item_label_record(Run& run, WorkFiles& files, std::int64_t item, std::
             run.rs.io_status = status;
         }
         if (status == 0) {
-            // The label is the record's first ITLEN= characters.
+            // The label is the record's first ITLEN= columns.
             const std::string_view record(files.item_label_record.data(), length);
-            const std::size_t n =
-                character_offset(record, static_cast<std::size_t>(std::max(files.layout.itlen, 0)));
+            const std::size_t n = UnitColumns(record, item_label_unit(run, item))
+                                      .offset(static_cast<std::size_t>(std::max(files.layout.itlen, 0)));
             if (label.size() < n) label.resize(n, ' ');
             std::memcpy(label.data(), files.item_label_record.data(), n);
             return;
@@ -303,6 +304,40 @@ void read_item_label_record(Run& run, WorkFiles& files, std::int64_t item, std::
         run.rs.io_status = 0;  // handled: the number label stands in and the run goes on
     }
     make_item_number_label(item, files.layout.ni, label);
+}
+
+// ---- the units of the labels ----------------------------------------------------------------------
+
+namespace {
+
+ColumnUnit unit_of(const std::vector<ColumnUnit>& units, std::int64_t n) {
+    return n >= 0 && static_cast<std::size_t>(n) < units.size() ? units[static_cast<std::size_t>(n)]
+                                                                : ColumnUnit::Characters;
+}
+
+}  // namespace
+
+ColumnUnit person_label_unit(const Run& run, std::int64_t person) {
+    return unit_of(run.input.person_label_units, person);
+}
+
+ColumnUnit item_label_unit(const Run& run, std::int64_t item) {
+    return unit_of(run.input.item_label_units, item);
+}
+
+void keep_item_label_units(Run& run, ColumnUnit unit) {
+    std::vector<ColumnUnit>& units = run.input.item_label_units;
+    units.clear();
+    if (unit != ColumnUnit::Characters)
+        units.assign(static_cast<std::size_t>(std::max(run.cv.ni, 0)) + 1, unit);
+}
+
+void keep_person_label_unit(Run& run, std::int64_t person, ColumnUnit unit) {
+    std::vector<ColumnUnit>& units = run.input.person_label_units;
+    if (person < 1 || (units.empty() && unit == ColumnUnit::Characters)) return;
+    const auto p = static_cast<std::size_t>(person);
+    if (units.size() <= p) units.resize(std::max(p + 1, 2 * units.size()), ColumnUnit::Characters);
+    units[p] = unit;
 }
 
 }  // namespace korvelan

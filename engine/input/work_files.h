@@ -72,8 +72,10 @@ void make_person_number_label(std::int64_t person, std::string& label);
 void make_item_number_label(std::int64_t item, std::int32_t ni, std::string& label);
 
 // Writers (records numbered from 1). The person writers stop the run when the transfer fails.
+// A person label is its NAMLEN= columns in the unit of the record it was read from; the unit is
+// kept beside it (person_label_unit).
 void write_person_name_record(Run& run, WorkFiles& files, std::int64_t person,
-                              std::string_view label);
+                              std::string_view label, ColumnUnit unit = ColumnUnit::Characters);
 void write_person_codes_record(Run& run, WorkFiles& files, std::int64_t person,
                                std::span<const std::uint8_t> codes);
 void write_person_scores_record(Run& run, WorkFiles& files, std::int64_t person,
@@ -100,8 +102,17 @@ void load_person_scores_record_to_memory(Run& run, WorkFiles& files, std::int64_
                                          std::span<std::uint8_t> scores);
 void read_person_work_record(Run& run, WorkFiles& files, std::int64_t person,
                              PersonWorkFields& fields);
-// Item i's label (its first ITLEN= characters), or its number label when the items are numbered
+// Item i's label (its first ITLEN= columns), or its number label when the items are numbered
 // or the record cannot be read (the latter with a message; the run goes on).
 void read_item_label_record(Run& run, WorkFiles& files, std::int64_t item, std::string& label);
+
+// What a column of a person's or an item's label is: the unit of the record or the label file it
+// was read from. Every reader that counts columns of a label counts in it.
+ColumnUnit person_label_unit(const Run& run, std::int64_t person);
+ColumnUnit item_label_unit(const Run& run, std::int64_t item);
+// Keeps the unit of the item labels read from one label file (every item's), or of one
+// person's label; nothing is kept while every label is read by characters.
+void keep_item_label_units(Run& run, ColumnUnit unit);
+void keep_person_label_unit(Run& run, std::int64_t person, ColumnUnit unit);
 
 }  // namespace korvelan

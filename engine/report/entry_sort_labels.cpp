@@ -56,11 +56,11 @@ public:
         return std::clamp(length, 1, kLabelTextWidth);
     }
 
-    // Bytes kept of each label: the bytes its characters take in the work file (a character of
-    // several bytes is never cut from the sort key).
+    // Bytes kept of each label: the bytes its characters take in the work file, or that the
+    // map field's text may take (a character of several bytes is never cut from the sort key).
     std::size_t kept_bytes() {
         const auto characters = static_cast<std::size_t>(width());
-        if (use_map_) return characters;
+        if (use_map_) return std::min<std::size_t>(4 * characters, kSelectedTextWidth);
         const std::int32_t stored =
             persons() ? files_.name_record_length() : run_.rs.item_label_record_length;
         return std::max(characters, static_cast<std::size_t>(std::max(stored, 0)));
@@ -72,9 +72,13 @@ public:
         else
             read_item_label_record(run_, files_, e, text);
         if (!use_map_) return;
-        apply_field_selection(selection_, text, selected_);
+        apply_field_selection(selection_, text, selected_, unit(e));
         blank_label_text(text);
         std::copy(selected_.c.begin(), selected_.c.begin() + selected_.count, text.begin());
+    }
+    // What a column of entry e's label is.
+    ColumnUnit unit(std::int32_t e) const {
+        return persons() ? person_label_unit(run_, e) : item_label_unit(run_, e);
     }
 
 private:
@@ -147,10 +151,12 @@ int sort_entries_by_label_for_table(Run& run, ReportSide side, EntryOrder& order
 
     LabelReader reader(run, side, c == 0);
     const auto from = static_cast<std::size_t>(std::max(c, 1) - 1);
-    // The key from character column `from` on, its trailing blanks left out: blank-padded
-    // texts compare alike, whatever bytes their characters take.
-    auto key = [from](std::string_view label) {
-        return trim_right(label.substr(character_offset(label, from)));
+    // Entry e's key from column `from` of its label on (a map field's text from its start),
+    // its trailing blanks left out: blank-padded texts compare alike, whatever bytes their
+    // characters take.
+    auto key = [from, &reader](std::string_view label, std::int32_t e) {
+        if (from == 0) return trim_right(label);
+        return trim_right(label.substr(UnitColumns(label, reader.unit(e)).offset(from)));
     };
     const std::size_t width = reader.kept_bytes();
     const std::size_t bytes = static_cast<std::size_t>(std::max(n, 0)) * width;
@@ -164,7 +170,7 @@ int sort_entries_by_label_for_table(Run& run, ReportSide side, EntryOrder& order
             std::copy_n(text.begin(), width, buffer.begin() + label_offset(e, width));
         }
         sort_by_labels(run, entries, [&](std::int32_t e, int) {
-            return key(std::string_view(buffer.data() + label_offset(e, width), width));
+            return key(std::string_view(buffer.data() + label_offset(e, width), width), e);
         });
         return count;
     }
@@ -174,7 +180,7 @@ int sort_entries_by_label_for_table(Run& run, ReportSide side, EntryOrder& order
     sort_by_labels(run, entries, [&](std::int32_t e, int which) {
         std::string& t = texts[which];
         reader.read(e, t);
-        return key(t);
+        return key(t, e);
     });
     return count;
 }

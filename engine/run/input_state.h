@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "engine/run/unit_columns.h"
 
 namespace korvelan {
 
@@ -51,6 +54,12 @@ struct InputState {
     // characters of several bytes needs more.
     std::int32_t person_label_bytes = 0;
     bool non_ascii_warned = false;          // the non-ASCII code warning is given once a run
+    // The column unit of every label, that of the record or the label file it was read from:
+    // person p at [p], item i at [i]. Empty while every label is read by characters (then an
+    // all-ASCII or all-character file keeps no unit at all); an entry past the end is by
+    // characters.
+    std::vector<ColumnUnit> person_label_units;
+    std::vector<ColumnUnit> item_label_units;
 
     // ---- person statuses before the person block exists
     // Highest person number whose status the person deletion list or a rejected PSELECT=

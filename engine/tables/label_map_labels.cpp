@@ -28,12 +28,14 @@ MapLabelReader::MapLabelReader(Run& run, ReportSide side)
 
 std::string MapLabelReader::read(int e) {
     std::string label;
-    if (side_ == ReportSide::Persons)
+    const bool persons = side_ == ReportSide::Persons;
+    if (persons)
         read_person_name_record(run_, files_, e, label);
     else
         read_item_label_record(run_, files_, e, label);
     if (use_map_) {
-        apply_field_selection(selection_, label, selected_);
+        apply_field_selection(selection_, label, selected_,
+                              persons ? person_label_unit(run_, e) : item_label_unit(run_, e));
         label.assign(selected_.text());
     }
     label.resize(trim_right(label).size());

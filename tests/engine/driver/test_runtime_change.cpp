@@ -296,3 +296,14 @@ TEST_F(RuntimeTest, IlfileRebuildsTheItemLabelsOrLeavesThemWhenItCannot) {
     read_item_label_record(run, files, 1, label);
     EXPECT_EQ(std::string(trim(label)), "Addition");
 }
+
+TEST_F(RuntimeTest, PersonSelectionCountsColumnsInEachLabelsUnit) {
+    // Person 2 read from a record padded by bytes (its Cyrillic letter takes two columns),
+    // person 3 by characters: both hold A in column 3.
+    WorkFiles files = run_work_files(run);
+    write_person_name_record(run, files, 2, "ЯA", ColumnUnit::Bytes);
+    write_person_name_record(run, files, 3, "ЯXA", ColumnUnit::Characters);
+    apply("PSELECT=??A*");
+    EXPECT_TRUE(host.shows("PERSONS SELECTED: 2\n")) << host.screen();
+    EXPECT_EQ(a.person_status, (Statuses{0, -9, 1, 2, -10, -11, -3}));
+}

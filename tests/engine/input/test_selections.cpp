@@ -152,3 +152,38 @@ TEST_F(SelectionTest, DelimitedFieldsByNumber) {
     ASSERT_TRUE(select_delimited_fields(run, "'w'", "PWEIGHT", fields, out));
     EXPECT_EQ(out.text(), "w");
 }
+
+// One label, "Пётр", a blank and M, in every unit: positions count in the unit, and a character
+// belongs to the column it starts in, so a cut never splits one.
+TEST_F(SelectionTest, ColumnsAreThoseOfTheLabelsUnit) {
+    struct Case {
+        ColumnUnit unit;
+        std::string label, first3, from2;  // what columns 1-3 and 2-3 hold
+        int m;                             // M's column
+    };
+    const Case cases[] = {
+        {ColumnUnit::Characters, "Пётр M", "Пёт", "ёт", 6},
+        {ColumnUnit::Bytes, "Пётр  M", "Пё", "ё", 11},  // UTF-8 padded by bytes
+        // Windows-1251, whose first two bytes also make a UTF-8 character: a byte a letter.
+        {ColumnUnit::Bytes, "\xcf\xb8\xf2\xf0 M", "\xcf\xb8\xf2", "\xb8\xf2", 6},
+        {ColumnUnit::ScreenColumns, "王伟 M", "王伟", "伟", 6},
+    };
+    FieldSelection parsed;
+    for (const Case& c : cases) {
+        const std::string at_m = "$S" + std::to_string(c.m) + "W1+$S1W3+$S2E3+$S20W2";
+        ASSERT_TRUE(parse_field_selection(run, at_m, "DIF", SelectionUse::Label, parsed));
+        apply_field_selection(parsed, c.label, out, c.unit);
+        EXPECT_EQ(out.text(), "M" + c.first3 + c.from2 + "  ") << c.label;
+        const std::string before_m(static_cast<std::size_t>(c.m - 1), '?');
+        EXPECT_EQ(match_selection_pattern(before_m + "{LM}", c.label, c.unit), pm::kPatternUsedUp) << c.label;
+        EXPECT_EQ(match_selection_pattern(before_m.substr(1) + "M*", c.label, c.unit), pm::kCharacterDiffered);
+        EXPECT_TRUE(is_selected(match_label_selection(c.first3, c.label, 3, c.unit))) << c.label;
+        EXPECT_EQ(match_label_selection(c.first3 + "M", c.label, 3, c.unit), pm::kLabelEnded) << c.label;
+    }
+    // After "?" in a character of two columns, the next column stands inside it.
+    EXPECT_EQ(match_selection_pattern("?ё*", "Пётр", ColumnUnit::Bytes), pm::kCharacterDiffered);
+    EXPECT_EQ(match_selection_pattern("??{ё}*", "Пётр", ColumnUnit::Bytes), pm::kStoppedAtStar);
+    EXPECT_EQ(match_selection_pattern("?伟", "王伟", ColumnUnit::ScreenColumns), pm::kCharacterDiffered);
+    // A pattern typed in the code page matches byte for byte.
+    EXPECT_EQ(match_selection_pattern("\xcf\xb8*", "\xcf\xb8\xf2", ColumnUnit::Bytes), pm::kStoppedAtStar);
+}

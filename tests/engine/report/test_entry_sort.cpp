@@ -186,8 +186,9 @@ TEST_F(LabelSortTest, WithoutLabelMemoryTheLabelsAreReadAtEveryComparison) {
         const Entries in_memory = sort_items(iso);
         host.lines.clear();
         EXPECT_EQ(sort_items(iso, 0), in_memory) << "start column " << iso;
-        // Five items of ten characters, or of the two the map field selects.
-        const std::string bytes = iso == 3 ? "        50" : "        10";
+        // Five items of ten characters, or of room for the two the map field selects (up to
+        // four bytes each, so that no character of several bytes is cut from the key).
+        const std::string bytes = iso == 3 ? "        50" : "        40";
         EXPECT_TRUE(host.shows(bytes + " bytes of memory not available, using disk work file ..."))
             << host.screen();
     }
@@ -216,4 +217,22 @@ TEST_F(LabelSortTest, ItemsWithoutLabelsStayInEntryOrderAndOneEntryIsNotSorted) 
     EXPECT_EQ(listed(order), (Entries{3}));
     EXPECT_TRUE(host.lines.empty());
     EXPECT_TRUE(host.open_chars.empty());
+}
+
+TEST_F(LabelSortTest, StartColumnCountsInEachLabelsUnit) {
+    // The letter stands in column 6 of every label: two read from records padded by bytes (a
+    // Cyrillic letter takes two columns), two by characters.
+    WorkFiles files(run_work_file_layout(run));
+    const std::pair<const char*, ColumnUnit> persons[] = {{"Ян C", ColumnUnit::Bytes},
+                                                          {"Ivan A", ColumnUnit::Characters},
+                                                          {"Юл B", ColumnUnit::Bytes},
+                                                          {"Анна D", ColumnUnit::Characters}};
+    for (int p = 1; p <= 4; ++p)
+        write_person_name_record(run, files, p, persons[p - 1].first, persons[p - 1].second);
+    for (std::size_t limit : {SIZE_MAX, std::size_t{0}}) {
+        EXPECT_EQ(sort_entries_by_label_for_table(run, ReportSide::Persons, order, 4, person_status,
+                                                  6, 1, run.rep.request, limit),
+                  4);
+        EXPECT_EQ(listed(order), (Entries{2, 3, 1, 4})) << limit;
+    }
 }

@@ -1,0 +1,58 @@
+// What a column of a data file is, and the columns of a text read in that unit: a record of
+// the file, or a person or item label, which keeps the unit of the record or file it came from.
+// Every selection over a label or a record (selection patterns, column selections, the label
+// length cuts) counts columns in the text's unit through UnitColumns, so that one position means
+// the same character whatever the file's coding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace korvelan {
+
+// What a column of a data file's records is. A file that is not valid UTF-8 throughout (a
+// one-byte code page such as Windows-1251 or Latin-1) is read a byte a column; a UTF-8 file a
+// character a column, unless its records line up their responses by bytes (as printf pads) or
+// by screen columns (a wide character two, as an editor draws them).
+enum class ColumnUnit : std::uint8_t { Characters, Bytes, ScreenColumns };
+
+// A text as columns of a unit. By characters a character is a column; by screen columns a wide
+// character takes two; by bytes a byte is a column, and a UTF-8 character of several bytes takes
+// as many columns as it has bytes, unless the text is not UTF-8 throughout (a one-byte code
+// page): then every byte is a character of its own. A character belongs to the first column it
+// takes: columns from one inside it on leave it out, columns up to one inside it take it whole,
+// so that a cut never splits a character.
+class UnitColumns {
+  public:
+    UnitColumns(std::string_view text, ColumnUnit unit);
+
+    std::string_view text() const { return text_; }
+    ColumnUnit unit() const { return unit_; }
+    // Bytes and columns of the character that starts at byte `at` (below text().size()).
+    struct Character {
+        std::size_t bytes;
+        std::size_t columns;
+    };
+    Character character_at(std::size_t at) const;
+    // The byte where the first character that starts at or after column `column` (counted from
+    // 0) begins: the bytes of the text's first `column` columns. text().size() past the end.
+    std::size_t offset(std::size_t column) const;
+    // Columns of the whole text.
+    std::size_t columns() const;
+    // Whether every byte is a character of its own (ASCII, or not UTF-8 and read by bytes).
+    bool byte_characters() const { return ascii_ || one_byte_; }
+    // The bytes from..to of the text (both at starts of characters), read the same way.
+    UnitColumns part(std::size_t from, std::size_t to) const;
+
+  private:
+    UnitColumns(std::string_view text, ColumnUnit unit, bool ascii, bool one_byte)
+        : text_(text), unit_(unit), ascii_(ascii), one_byte_(one_byte) {}
+
+    std::string_view text_;
+    ColumnUnit unit_;
+    bool ascii_;     // a byte a character a column, whatever the unit
+    bool one_byte_;  // by bytes, not UTF-8: a byte a character
+};
+
+}  // namespace korvelan
