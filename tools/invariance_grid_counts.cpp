@@ -5,7 +5,10 @@
 // before read right and the first program does not.
 //
 //   invariance_grid_counts PROGRAM [BEFORE] [--pairwise] [--list] [--jobs N]
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -73,6 +76,14 @@ int main(int argc, char** argv) {
         else if (arg == "--list") list = true;
         else if (arg == "--jobs" && a + 1 < argc) jobs = std::atoi(argv[++a]);
         else programs.push_back(arg);
+    }
+    // The runs start in folders of their own: the programs by absolute path.
+    for (std::string& p : programs) {
+        p = std::filesystem::absolute(p).string();
+        if (::access(p.c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "%s: no program %s\n", argv[0], p.c_str());
+            return 2;
+        }
     }
     if (programs.empty() || programs.size() > 2 || jobs < 1) {
         std::fprintf(stderr, "usage: %s PROGRAM [BEFORE] [--pairwise] [--list] [--jobs N]\n", argv[0]);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/text_columns.h"
 #include "tests/shell/invariance_grid.h"
 
 namespace korvelan::testing {
@@ -71,34 +72,16 @@ std::vector<std::string> options_of(Codes c, bool twin) {
     return {};
 }
 
-std::u32string code_points(const std::string& s) {
-    std::u32string out;
-    for (std::size_t at = 0; at < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[at]);
-        const int n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? lead : lead & (0x7F >> n);
-        for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[at + k]) & 0x3F);
-        out += c;
-        at += static_cast<std::size_t>(n);
-    }
-    return out;
-}
-
-// Whether an editor draws the character two screen columns wide (the ranges the data use).
-bool wide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0x1F300 && c <= 0x1F64F) ||
-           (c >= 0x1F680 && c <= 0x1F6FF) || (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
 // The name padded with blanks to 16 columns of the padding's unit (a code page: characters, which
 // are its bytes once the file is saved in it).
 std::string padded_name(const std::string& name, Padding padding) {
-    const std::u32string cps = code_points(name);
-    std::size_t used = cps.size();
+    std::size_t used = character_count(name);
     if (padding == Padding::Bytes) used = name.size();
-    if (padding == Padding::Screen)
-        for (char32_t c : cps) used += wide(c) ? 1 : 0;
+    if (padding == Padding::Screen) {
+        used = 0;
+        for (std::size_t at = 0; at < name.size(); at += utf8_character_size(name, at))
+            used += static_cast<std::size_t>(display_width_at(name, at));
+    }
     return name + std::string(kNameColumns - used, ' ');
 }
 
