@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,8 +26,8 @@ struct Tally {
 };
 
 void print_row(const std::string& name, const Tally& t) {
-    std::printf("  %-18s %6d %6d %8d %6d %12d\n", name.c_str(), t.cases, t.verdicts[0], t.verdicts[1],
-                t.verdicts[2], t.verdicts[3]);
+    std::printf("  %-18s %6d %6d %8d %6d %12d\n", name.c_str(), t.cases, t.verdicts[0],
+                t.verdicts[1], t.verdicts[2], t.verdicts[3]);
 }
 
 void print_counts(const std::string& program, const std::vector<CaseResult>& results, bool list) {
@@ -48,11 +48,11 @@ void print_counts(const std::string& program, const std::vector<CaseResult>& res
     std::printf("program: %s\n", program.c_str());
     std::printf("cases: %d (%d files, each plain, with PSELECT= and with DIF=)\n", total.cases,
                 total.cases / 3);
-    std::printf("equal to the twin: %d\nstopped: %d\nwrong: %d\ntwin failed: %d\n", total.verdicts[0],
-                total.verdicts[1], total.verdicts[2], total.verdicts[3]);
+    std::printf("equal to the twin: %d\nstopped: %d\nwrong: %d\ntwin failed: %d\n",
+                total.verdicts[0], total.verdicts[1], total.verdicts[2], total.verdicts[3]);
     for (int f = 0; f < kFactors; ++f) {
-        std::printf("by %s:\n  %-18s %6s %6s %8s %6s %12s\n", factor_name(f).c_str(), "", "cases", "equal",
-                    "stopped", "wrong", "twin failed");
+        std::printf("by %s:\n  %-18s %6s %6s %8s %6s %12s\n", factor_name(f).c_str(), "", "cases",
+                    "equal", "stopped", "wrong", "twin failed");
         for (const auto& [v, t] : by[static_cast<std::size_t>(f)]) print_row(value_name(f, v), t);
     }
     std::printf("by run:\n");
@@ -60,8 +60,9 @@ void print_counts(const std::string& program, const std::vector<CaseResult>& res
     if (!list) return;
     for (const CaseResult& r : results)
         if (r.verdict != Verdict::Equal)
-            std::printf("%-8s %-9s %s | %s\n", describe(r.verdict).c_str(), describe(r.kind).c_str(),
-                        describe(r.grid_case).c_str(), r.first_message.c_str());
+            std::printf("%-8s %-9s %s | %s\n", describe(r.verdict).c_str(),
+                        describe(r.kind).c_str(), describe(r.grid_case).c_str(),
+                        r.first_message.c_str());
 }
 
 }  // namespace
@@ -72,10 +73,14 @@ int main(int argc, char** argv) {
     int jobs = 6;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
-        if (arg == "--pairwise") pairwise = true;
-        else if (arg == "--list") list = true;
-        else if (arg == "--jobs" && a + 1 < argc) jobs = std::atoi(argv[++a]);
-        else programs.push_back(arg);
+        if (arg == "--pairwise")
+            pairwise = true;
+        else if (arg == "--list")
+            list = true;
+        else if (arg == "--jobs" && a + 1 < argc)
+            jobs = std::atoi(argv[++a]);
+        else
+            programs.push_back(arg);
     }
     // The runs start in folders of their own: the programs by absolute path.
     for (std::string& p : programs) {
@@ -86,7 +91,8 @@ int main(int argc, char** argv) {
         }
     }
     if (programs.empty() || programs.size() > 2 || jobs < 1) {
-        std::fprintf(stderr, "usage: %s PROGRAM [BEFORE] [--pairwise] [--list] [--jobs N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PROGRAM [BEFORE] [--pairwise] [--list] [--jobs N]\n",
+                     argv[0]);
         return 2;
     }
     const std::vector<GridCase> cases = pairwise ? pairwise_grid() : full_grid();
@@ -102,11 +108,12 @@ int main(int argc, char** argv) {
         better += !was && is;
         if (was && !is) {
             ++worse;
-            std::printf("READ RIGHT BEFORE, NOT NOW: %s %s %s | %s\n", describe(now[k].verdict).c_str(),
-                        describe(now[k].kind).c_str(), describe(now[k].grid_case).c_str(),
-                        now[k].first_message.c_str());
+            std::printf("READ RIGHT BEFORE, NOT NOW: %s %s %s | %s\n",
+                        describe(now[k].verdict).c_str(), describe(now[k].kind).c_str(),
+                        describe(now[k].grid_case).c_str(), now[k].first_message.c_str());
         }
     }
-    std::printf("\nequal to the twin before and not now: %d; now and not before: %d\n", worse, better);
+    std::printf("\nequal to the twin before and not now: %d; now and not before: %d\n", worse,
+                better);
     return worse == 0 ? 0 : 1;
 }

@@ -21,7 +21,8 @@ constexpr std::array<int, kFactors> kValueCounts = {6, 9, 7, 5, 2, 5};
 const std::vector<std::vector<std::string>>& value_names() {
     static const std::vector<std::vector<std::string>> names = {
         {"Latin", "Cyrillic", "Greek", "CJK", "emoji", "mixed"},
-        {"characters", "bytes", "screen", "cp1250", "cp1251", "cp1253", "KOI8-R", "ISO-8859-5", "ISO-8859-7"},
+        {"characters", "bytes", "screen", "cp1250", "cp1251", "cp1253", "KOI8-R", "ISO-8859-5",
+         "ISO-8859-7"},
         {"fixed", "names-last", "in-line", "FORMAT=", "MFORMS=", "XWIDE=2", "CSV"},
         {"none", "scattered", "trailing-blanks", "cut-lines", "blank-record"},
         {"letter-tail", "code-tail"},
@@ -31,11 +32,14 @@ const std::vector<std::vector<std::string>>& value_names() {
 }
 
 GridCase case_of(const std::array<int, kFactors>& v) {
-    return GridCase{static_cast<Script>(v[0]),  static_cast<Padding>(v[1]), static_cast<Layout>(v[2]),
-                    static_cast<Missing>(v[3]), static_cast<Tail>(v[4]),    static_cast<Codes>(v[5])};
+    return GridCase{static_cast<Script>(v[0]), static_cast<Padding>(v[1]),
+                    static_cast<Layout>(v[2]), static_cast<Missing>(v[3]),
+                    static_cast<Tail>(v[4]),   static_cast<Codes>(v[5])};
 }
 
-bool code_page(Padding p) { return p != Padding::Characters && p != Padding::Bytes && p != Padding::Screen; }
+bool code_page(Padding p) {
+    return p != Padding::Characters && p != Padding::Bytes && p != Padding::Screen;
+}
 
 // The one script a code page's letters belong to.
 Script page_script(Padding p) {
@@ -48,15 +52,17 @@ Script page_script(Padding p) {
 bool codes_fit(Codes codes, Padding p) {
     if (codes == Codes::Digits || p == Padding::Characters) return true;
     if (p == Padding::Bytes) return false;  // a code of several bytes cannot stand in a byte column
-    if (p == Padding::Screen) return codes == Codes::Cyrillic || codes == Codes::Greek;  // one column wide
+    if (p == Padding::Screen)
+        return codes == Codes::Cyrillic || codes == Codes::Greek;  // one column wide
     const Script s = page_script(p);  // the control file is saved in the page too
-    return (codes == Codes::Cyrillic && s == Script::Cyrillic) || (codes == Codes::Greek && s == Script::Greek);
+    return (codes == Codes::Cyrillic && s == Script::Cyrillic) ||
+           (codes == Codes::Greek && s == Script::Greek);
 }
 
 std::string twin_key(const GridCase& c, RunKind kind) {
-    return std::to_string(static_cast<int>(c.layout)) + std::to_string(static_cast<int>(c.missing)) +
-           std::to_string(static_cast<int>(c.tail)) + std::to_string(static_cast<int>(c.codes)) +
-           std::to_string(static_cast<int>(kind));
+    return std::to_string(static_cast<int>(c.layout)) +
+           std::to_string(static_cast<int>(c.missing)) + std::to_string(static_cast<int>(c.tail)) +
+           std::to_string(static_cast<int>(c.codes)) + std::to_string(static_cast<int>(kind));
 }
 
 // The lines of Table 30 below its heading line, up to the next Table or the banner.
@@ -84,8 +90,9 @@ std::vector<std::string> records(const std::string& path, std::size_t label_colu
 
 // The line of the screen that tells what went wrong, or what the run decided about columns.
 std::string first_message(const std::string& screen) {
-    static const char* const marks[] = {"RECORDS", "NOT UTF-8", "NON-ASCII", "ERROR", "PROBLEM", "UNABLE",
-                                        "No Non-Extreme", "MORE THAN", "NOT VALID", "TOO"};
+    static const char* const marks[] = {"RECORDS",   "NOT UTF-8", "NON-ASCII",      "ERROR",
+                                        "PROBLEM",   "UNABLE",    "No Non-Extreme", "MORE THAN",
+                                        "NOT VALID", "TOO"};
     std::string last;
     for (std::size_t at = 0, end = 0; at < screen.size(); at = end + 1) {
         end = std::min(screen.find('\n', at), screen.size());
@@ -101,12 +108,13 @@ std::string first_message(const std::string& screen) {
 }  // namespace
 
 std::vector<int> factor_values(const GridCase& c) {
-    return {static_cast<int>(c.script), static_cast<int>(c.padding), static_cast<int>(c.layout),
-            static_cast<int>(c.missing), static_cast<int>(c.tail), static_cast<int>(c.codes)};
+    return {static_cast<int>(c.script),  static_cast<int>(c.padding), static_cast<int>(c.layout),
+            static_cast<int>(c.missing), static_cast<int>(c.tail),    static_cast<int>(c.codes)};
 }
 
 std::string factor_name(int factor) {
-    static const char* const names[] = {"script", "padding", "layout", "missing", "label tail", "codes"};
+    static const char* const names[] = {"script",  "padding",    "layout",
+                                        "missing", "label tail", "codes"};
     return names[factor];
 }
 
@@ -117,7 +125,8 @@ std::string value_name(int factor, int v) {
 std::string describe(const GridCase& c) {
     std::string s;
     const std::vector<int> v = factor_values(c);
-    for (int f = 0; f < kFactors; ++f) s += (f ? " " : "") + value_name(f, v[static_cast<std::size_t>(f)]);
+    for (int f = 0; f < kFactors; ++f)
+        s += (f ? " " : "") + value_name(f, v[static_cast<std::size_t>(f)]);
     return s;
 }
 
@@ -145,7 +154,8 @@ bool applicable(const GridCase& c) {
         c.script != Script::Mixed)
         return false;
     if (!codes_fit(c.codes, c.padding)) return false;
-    if (c.layout == Layout::Csv && (c.padding == Padding::Bytes || c.padding == Padding::Screen)) return false;
+    if (c.layout == Layout::Csv && (c.padding == Padding::Bytes || c.padding == Padding::Screen))
+        return false;
     if (c.layout == Layout::Xwide2 && c.codes != Codes::Digits) return false;
     return !(c.layout == Layout::NamesLast && c.missing == Missing::CutLines);
 }
@@ -157,7 +167,8 @@ std::vector<GridCase> full_grid() {
         const GridCase c = case_of(v);
         if (applicable(c)) all.push_back(c);
         int f = kFactors - 1;
-        while (f >= 0 && ++v[static_cast<std::size_t>(f)] == kValueCounts[static_cast<std::size_t>(f)])
+        while (f >= 0 &&
+               ++v[static_cast<std::size_t>(f)] == kValueCounts[static_cast<std::size_t>(f)])
             v[static_cast<std::size_t>(f--)] = 0;
         if (f < 0) return all;
     }
@@ -170,7 +181,8 @@ std::vector<GridCase> pairwise_grid() {
         std::vector<std::array<int, 4>> pairs;
         for (int a = 0; a < kFactors; ++a)
             for (int b = a + 1; b < kFactors; ++b)
-                pairs.push_back({a, v[static_cast<std::size_t>(a)], b, v[static_cast<std::size_t>(b)]});
+                pairs.push_back(
+                    {a, v[static_cast<std::size_t>(a)], b, v[static_cast<std::size_t>(b)]});
         return pairs;
     };
     std::set<std::array<int, 4>> open;
@@ -223,7 +235,8 @@ std::vector<CaseResult> run_grid(const std::vector<GridCase>& cases, const std::
             const std::string folder = root.file("r" + std::to_string(jobs.size()) + "/");
             ::mkdir(folder.c_str(), 0700);
             ::mkdir((folder + "tmp").c_str(), 0700);
-            for (const auto& [name, bytes] : case_files(c, kind, twin).files) write_file(folder + name, bytes);
+            for (const auto& [name, bytes] : case_files(c, kind, twin).files)
+                write_file(folder + name, bytes);
             ProgramJob job;
             job.program = program;
             job.folder = folder;
@@ -255,7 +268,8 @@ std::vector<CaseResult> run_grid(const std::vector<GridCase>& cases, const std::
                 while (!twin_of_job[j].empty()) ++j;
                 const RunOutcome& run = outcomes[j++];
                 const Verdict v = judge(twins[twin_key(cases[k], kind)], run, kind);
-                results.push_back({cases[k], kind, v, v == Verdict::Equal ? "" : first_message(run.screen)});
+                results.push_back(
+                    {cases[k], kind, v, v == Verdict::Equal ? "" : first_message(run.screen)});
             }
     }
     return results;

@@ -44,7 +44,7 @@ const std::vector<std::vector<bool>>& right_answers() {
 // Пётр in Windows-1251, Семён and Алёна in KOI8-R, ЮЛИЯ in ISO-8859-5, ΚΏΣΤΑΣ in the Greek pages).
 const std::vector<std::string>& names_of(Script s, bool twin) {
     static const std::vector<std::string> ascii = {"Viktor", "Nina", "Lidia", "Petr",
-                                                   "Fedor", "Anna", "Olga", "Sergei"};
+                                                   "Fedor",  "Anna", "Olga",  "Sergei"};
     static const std::vector<std::vector<std::string>> scripts = {
         {"Tomáš", "Jiří", "Łukasz", "Zofia", "Dušan", "Réka", "ZIÓŁKO", "Čeněk"},
         {"Виктор", "Нина", "ЮЛИЯ", "Пётр", "Семён", "Алёна", "Ольга", "Сергей"},
@@ -59,15 +59,20 @@ const std::vector<std::string>& names_of(Script s, bool twin) {
 // The four options of a multiple-choice scoring (digits: the two codes of a right/wrong test).
 std::vector<std::string> options_of(Codes c, bool twin) {
     switch (c) {
-        case Codes::Digits: return {"0", "1"};
-        case Codes::Cyrillic: return twin ? std::vector<std::string>{"A", "B", "C", "D"}
-                                          : std::vector<std::string>{"А", "Б", "В", "Г"};
-        case Codes::Greek: return twin ? std::vector<std::string>{"A", "B", "C", "D"}
-                                       : std::vector<std::string>{"Α", "Β", "Γ", "Δ"};
-        case Codes::Katakana: return twin ? std::vector<std::string>{"A", "B", "C", "D"}
-                                          : std::vector<std::string>{"ア", "イ", "ウ", "エ"};
-        case Codes::FullWidth: return twin ? std::vector<std::string>{"A", "B", "C", "D"}
-                                           : std::vector<std::string>{"Ａ", "Ｂ", "Ｃ", "Ｄ"};
+        case Codes::Digits:
+            return {"0", "1"};
+        case Codes::Cyrillic:
+            return twin ? std::vector<std::string>{"A", "B", "C", "D"}
+                        : std::vector<std::string>{"А", "Б", "В", "Г"};
+        case Codes::Greek:
+            return twin ? std::vector<std::string>{"A", "B", "C", "D"}
+                        : std::vector<std::string>{"Α", "Β", "Γ", "Δ"};
+        case Codes::Katakana:
+            return twin ? std::vector<std::string>{"A", "B", "C", "D"}
+                        : std::vector<std::string>{"ア", "イ", "ウ", "エ"};
+        case Codes::FullWidth:
+            return twin ? std::vector<std::string>{"A", "B", "C", "D"}
+                        : std::vector<std::string>{"Ａ", "Ｂ", "Ｃ", "Ｄ"};
     }
     return {};
 }
@@ -87,13 +92,20 @@ std::string padded_name(const std::string& name, Padding padding) {
 
 const char* code_page(Padding p) {
     switch (p) {
-        case Padding::Cp1250: return "CP1250";
-        case Padding::Cp1251: return "CP1251";
-        case Padding::Cp1253: return "CP1253";
-        case Padding::Koi8R: return "KOI8-R";
-        case Padding::Iso88595: return "ISO-8859-5";
-        case Padding::Iso88597: return "ISO-8859-7";
-        default: return nullptr;
+        case Padding::Cp1250:
+            return "CP1250";
+        case Padding::Cp1251:
+            return "CP1251";
+        case Padding::Cp1253:
+            return "CP1253";
+        case Padding::Koi8R:
+            return "KOI8-R";
+        case Padding::Iso88595:
+            return "ISO-8859-5";
+        case Padding::Iso88597:
+            return "ISO-8859-7";
+        default:
+            return nullptr;
     }
 }
 
@@ -109,7 +121,8 @@ std::string in_code_page(const std::string& utf8, const char* page) {
     char* to = out.data();
     std::size_t left = in.size(), room = out.size();
     if (::iconv(cd, &from, &left, &to, &room) == static_cast<std::size_t>(-1)) {
-        std::fprintf(stderr, "%s lacks a character of: %s\n", page, in.substr(in.size() - left, 16).c_str());
+        std::fprintf(stderr, "%s lacks a character of: %s\n", page,
+                     in.substr(in.size() - left, 16).c_str());
         std::abort();
     }
     ::iconv_close(cd);
@@ -118,7 +131,8 @@ std::string in_code_page(const std::string& utf8, const char* page) {
 }
 
 bool blank_response(Missing m, int p, int i) {
-    if (m == Missing::Scattered) return (p % 5 == 2 && i == (p + 3) % kItems) || (p % 7 == 3 && i == (2 * p) % kItems);
+    if (m == Missing::Scattered)
+        return (p % 5 == 2 && i == (p + 3) % kItems) || (p % 7 == 3 && i == (2 * p) % kItems);
     if (m != Missing::TrailingBlanks && m != Missing::CutLines) return false;
     // Person 4 answered item 1 only; every sixth person left the last one to four items.
     const int answered = p == 4 ? 1 : p % 6 == 1 ? kItems - 1 - (p / 6) % 4 : kItems;
@@ -158,7 +172,8 @@ std::string record(const GridCase& c, bool twin, int p) {
     }
     std::string responses;
     for (const std::string& f : r) responses += f;
-    line = c.layout == Layout::NamesLast ? responses + " " + label(c, twin, p) : label(c, twin, p) + responses;
+    line = c.layout == Layout::NamesLast ? responses + " " + label(c, twin, p)
+                                         : label(c, twin, p) + responses;
     if (c.missing == Missing::CutLines) line.erase(line.find_last_not_of(' ') + 1);
     return line;
 }
@@ -167,7 +182,8 @@ std::string data_records(const GridCase& c, bool twin) {
     std::string text;
     for (int p = 0; p < kPersons; ++p) {
         text += record(c, twin, p) + "\n";
-        if (c.missing == Missing::BlankRecord && p + 1 == kBlankRecordAfter) text += std::string(30, ' ') + "\n";
+        if (c.missing == Missing::BlankRecord && p + 1 == kBlankRecordAfter)
+            text += std::string(30, ' ') + "\n";
     }
     return text;
 }
@@ -183,13 +199,17 @@ std::string scoring(const GridCase& c, bool twin) {
 std::string control_file(const GridCase& c, RunKind kind, bool twin, const std::string& data) {
     const bool last = c.layout == Layout::NamesLast, csv = c.layout == Layout::Csv;
     std::string t = "TITLE=Grid\nNI=12\nNAMLEN=18\n";
-    t += last ? "ITEM1=1\nNAME1=14\n" : csv ? "NAME1=1\nITEM1=2\nDELIMITER=,\n" : "NAME1=1\nITEM1=19\n";
+    t += last  ? "ITEM1=1\nNAME1=14\n"
+         : csv ? "NAME1=1\nITEM1=2\nDELIMITER=,\n"
+               : "NAME1=1\nITEM1=19\n";
     if (c.layout == Layout::Xwide2) t += "XWIDE=2\n";
     t += scoring(c, twin) + "PFILE=p.txt\nIFILE=i.txt\n";
     if (kind == RunKind::Pselect) t += "PSELECT=" + std::string(16, '?') + "M*\n";
     if (kind == RunKind::Dif) t += "DIF=$S17W1\nTABLES=" + std::string(29, '0') + "1\n";
-    if (c.layout == Layout::Mforms) t += "MFORMS=mf.txt\n";
-    else if (c.layout != Layout::InLine) t += "DATA=d.txt\n";
+    if (c.layout == Layout::Mforms)
+        t += "MFORMS=mf.txt\n";
+    else if (c.layout != Layout::InLine)
+        t += "DATA=d.txt\n";
     if (c.layout == Layout::Format) t += "FORMAT=(18A1,T19,12A1)\n";
     t += "&END\n";
     for (int i = 1; i <= kItems; ++i) t += "I" + std::to_string(i) + "\n";
@@ -207,7 +227,8 @@ RunFiles case_files(const GridCase& c, RunKind kind, bool ascii_twin) {
     RunFiles f;
     f.files.push_back({"c.txt", saved(control_file(c, kind, ascii_twin, data))});
     if (c.layout != Layout::InLine) f.files.push_back({"d.txt", saved(data)});
-    if (c.layout == Layout::Mforms) f.files.push_back({"mf.txt", "D=d.txt\nL=1\nP1-18=1\nI1-12=19\n"});
+    if (c.layout == Layout::Mforms)
+        f.files.push_back({"mf.txt", "D=d.txt\nL=1\nP1-18=1\nI1-12=19\n"});
     return f;
 }
 
