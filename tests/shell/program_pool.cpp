@@ -28,7 +28,7 @@ struct Launch {
 
 Launch make_launch(const ProgramJob& job) {
     Launch l;
-    l.strings.push_back(KORVELAN_BINARY);
+    l.strings.push_back(job.program.empty() ? std::string(KORVELAN_BINARY) : job.program);
     l.strings.insert(l.strings.end(), job.args.begin(), job.args.end());
     const std::size_t args = l.strings.size();
     l.strings.push_back("TMPDIR=" + job.temp_dir);

@@ -10,6 +10,7 @@
 namespace korvelan::testing {
 
 struct ProgramJob {
+    std::string program;   // the program to run; empty: the korvelan program of this build
     std::string folder;    // working folder of the run
     std::vector<std::string> args;
     std::string temp_dir;  // TMPDIR of the run
