@@ -37,6 +37,10 @@ struct PersonLines {
     std::unordered_map<std::size_t, std::uint32_t> several;
     LineColumns columns;  // the line being taken
     ColumnUnit unit = ColumnUnit::Characters;  // what a column of the data file is
+    // The columns of the person's first line, and the unit the lines were read in (bytes where
+    // one is not valid UTF-8).
+    std::size_t first_columns = 0;
+    ColumnUnit read_in = ColumnUnit::Characters;
 };
 
 bool is_work_file(std::string_view name) {
@@ -199,6 +203,8 @@ void read_person_lines(Run& run, PersonLines& lines, const std::string& first,
         const std::string_view bytes =
             lines.columns.decode(text, lines.unit, run.cv.code_characters) ? std::string_view(text)
                                                                            : lines.columns.bytes;
+        if (k == 0) lines.first_columns = bytes.size();
+        if (k == 0 || lines.columns.unit == ColumnUnit::Bytes) lines.read_in = lines.columns.unit;
         const std::size_t n = std::min(lines.width, bytes.size());
         bytes.copy(line, n);
         for (std::size_t c = 0; c < n && !lines.columns.cells.empty(); ++c)
@@ -278,8 +284,8 @@ ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const st
                 assemble_record(block, lines, record, cells, text);
                 columns.assign(record);
                 if (columns.size() < need) columns.resize(need, ' ');
-                fits.push_back({count_response_misfits(coder, r.cv, columns.data() + item1),
-                                unit_lines_read(r, unit::kMformsData)});
+                fits.push_back(judge_record(coder, r.cv, columns.data() + item1, u, lines.read_in,
+                                            lines.first_columns, unit_lines_read(r, unit::kMformsData)));
             });
         }));
     rewind_unit(run, unit::kMformsData);

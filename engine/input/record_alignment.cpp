@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
@@ -17,6 +18,11 @@ namespace {
 constexpr char kEndOfDataMark = 26;
 constexpr std::array<ColumnUnit, 3> kUnits = {ColumnUnit::Characters, ColumnUnit::Bytes,
                                               ColumnUnit::ScreenColumns};
+constexpr unsigned kEveryUnit = 7;
+
+std::string number(std::int64_t n) {
+    return std::string(trim(int_to_text_left(n)));
+}
 
 void go_to_line(Run& run, int unit, std::int64_t line) {
     rewind_unit(run, unit);
@@ -25,41 +31,38 @@ void go_to_line(Run& run, int unit, std::int64_t line) {
         if (read_unit_line(run, unit, text, kRecordWidth) != 0) return;
 }
 
-// Whether every line from the one after first_line up to the end (or a line that ends the data)
-// is UTF-8. A line cut at the longest record may end inside a character: that end is not held
-// against it.
-enum class FileCode { Ascii, Utf8, OneByte };
-FileCode code_of_file(Run& run, int unit, std::int64_t first_line) {
+// What the lines from the one after first_line up to the end (or a line that ends the data)
+// are: all ASCII, UTF-8, or in a one-byte code page (most lines that are not ASCII are not
+// UTF-8). Of a UTF-8 file, the first record that is not UTF-8 and its line.
+struct FileSurvey {
+    enum class Code { Ascii, Utf8, OneByte } code = Code::Ascii;
+    std::int64_t odd_record = 0;
+    std::int64_t odd_line = 0;
+};
+
+FileSurvey survey_file(Run& run, int unit, std::int64_t first_line) {
     go_to_line(run, unit, first_line);
     std::string line;
-    FileCode code = FileCode::Ascii;
+    std::int64_t valid = 0, invalid = 0, records = 0;
+    FileSurvey survey;
     while (read_unit_line(run, unit, line, kRecordWidth) == 0) {
         if (!line.empty() && line[0] == kEndOfDataMark) break;
+        if (line.find_first_not_of(' ') != std::string::npos) ++records;
         if (all_ascii(line)) continue;
-        if (line.size() >= kRecordWidth) line.resize(utf8_character_start(line, line.size() - 1));
-        if (!valid_utf8(line)) return FileCode::OneByte;
-        code = FileCode::Utf8;
+        cut_at_character_boundary(line, kRecordWidth);
+        if (valid_utf8(line)) {
+            ++valid;
+            continue;
+        }
+        if (invalid++ == 0) {
+            survey.odd_record = records;
+            survey.odd_line = unit_lines_read(run, unit);
+        }
     }
-    return code;
-}
-
-// The units (bit k for kUnits[k]) under which the record shows the fewest misfits.
-unsigned best_units(const RecordFits& fits, std::size_t r) {
-    std::int32_t least = fits[0][r].misfits;
-    for (const auto& f : fits) least = std::min(least, f[r].misfits);
-    unsigned set = 0;
-    for (std::size_t u = 0; u < fits.size(); ++u)
-        if (fits[u][r].misfits == least) set |= 1u << u;
-    return set;
-}
-
-// The unit of a set that is read when the set allows several: characters first, as documented.
-std::size_t preferred(unsigned set) {
-    return set & 1u ? 0 : set & 2u ? 1 : 2;
-}
-
-std::string number(std::int64_t n) {
-    return std::string(trim(int_to_text_left(n)));
+    if (valid == 0 && invalid == 0) return survey;
+    survey.code = valid > invalid ? FileSurvey::Code::Utf8 : FileSurvey::Code::OneByte;
+    if (invalid == 0 || survey.code == FileSurvey::Code::OneByte) survey.odd_record = 0;
+    return survey;
 }
 
 // Records read through FORMAT=, by one unit.
@@ -72,22 +75,9 @@ void read_formatted_record_fits(Run& run, int unit, ColumnUnit columns, std::vec
         if (record.blank()) continue;
         if (record.first() == kEndOfDataMark) break;
         record.move_responses_to_column_1();
-        fits.push_back({count_response_misfits(coder, cv, record.response(1)),
-                        unit_lines_read(run, unit)});
+        fits.push_back(judge_record(coder, cv, record.response(1), columns, record.column_unit(),
+                                    source.line_columns(), unit_lines_read(run, unit)));
     }
-}
-
-// The byte where column `column` (from 0) of the line starts when read by the unit; npos when
-// that column is the second of a wide character. Past the line's end, the bytes beyond it.
-std::size_t item_offset(std::string_view line, std::size_t column, ColumnUnit unit) {
-    if (unit == ColumnUnit::Bytes) return column;
-    std::size_t at = 0, col = 0;
-    while (col < column && at < line.size()) {
-        col += unit == ColumnUnit::ScreenColumns ? static_cast<std::size_t>(display_width_at(line, at)) : 1;
-        at += utf8_character_size(line, at);
-    }
-    if (col > column) return std::string::npos;
-    return at + (column - col);
 }
 
 // Records of one line each, in fixed columns: the file read once, each line taken by the three
@@ -104,20 +94,21 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
     while (read_unit_line(run, unit, line, kRecordWidth) == 0) {
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         if (line[0] == kEndOfDataMark) break;
+        cut_at_character_boundary(line, kRecordWidth);
+        const bool ascii = all_ascii(line);
         for (std::size_t u = 0; u < kUnits.size(); ++u) {
-            // Most often the responses are ASCII: then only the columns before them need
-            // counting.
-            std::string_view cols = line;
-            std::size_t at = item_offset(line, from, kUnits[u]);
-            if (at == std::string::npos || !all_ascii(cols.substr(std::min(at, cols.size()), width))) {
-                cols = columns.decode(line, kUnits[u], cv.code_characters) ? std::string_view(line)
-                                                                           : columns.bytes;
-                at = from;
+            // An ASCII line reads alike in every unit.
+            if (ascii && u > 0) {
+                fits[u].push_back(fits[0].back());
+                continue;
             }
-            responses.assign(cols.substr(std::min(at, cols.size()), width));
+            const std::string_view cols = columns.decode(line, kUnits[u], cv.code_characters)
+                                              ? std::string_view(line)
+                                              : std::string_view(columns.bytes);
+            responses.assign(cols.substr(std::min(from, cols.size()), width));
             responses.resize(width, ' ');
-            fits[u].push_back(
-                {count_response_misfits(coder, cv, responses.data()), unit_lines_read(run, unit)});
+            fits[u].push_back(judge_record(coder, cv, responses.data(), kUnits[u], columns.unit,
+                                           cols.size(), unit_lines_read(run, unit)));
         }
     }
 }
@@ -132,7 +123,159 @@ void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
         fits_by_each_unit(read_formatted_record_fits)(run, unit, first_line, fits);
 }
 
+// ---- the decision from the fits
+
+// The unit of a set that is read when the set allows several: characters first, as documented.
+std::size_t preferred(unsigned set) {
+    return set & 1u ? 0 : set & 2u ? 1 : 2;
+}
+
+bool votes_at_all(const RecordFits& fits, std::size_t r) {
+    for (const auto& f : fits)
+        if (!f[r].own_unit) return false;
+    return true;
+}
+
+// Where the records end: the line end the most records share in one unit (the ASCII records
+// share theirs in every unit); between units where as many share an end, the one whose
+// readings leave the fewest responses blank.
+std::int32_t common_end(const RecordFits& fits, std::size_t records) {
+    std::int32_t best_end = -1, best_count = 0;
+    std::int64_t best_blanks = 0;
+    std::vector<std::int32_t> count;
+    for (const auto& f : fits) {
+        count.assign(static_cast<std::size_t>(kRecordWidth) + 1, 0);
+        std::int64_t blanks = 0;
+        std::int32_t end = -1, most = 0;
+        for (std::size_t r = 0; r < records; ++r) {
+            if (!votes_at_all(fits, r)) continue;
+            blanks += f[r].blanks;
+            const auto e = static_cast<std::size_t>(std::clamp(f[r].end, 0, kRecordWidth));
+            if (++count[e] > most) {
+                most = count[e];
+                end = static_cast<std::int32_t>(e);
+            }
+        }
+        if (most > best_count || (most == best_count && blanks < best_blanks)) {
+            best_end = end;
+            best_count = most;
+            best_blanks = blanks;
+        }
+    }
+    return best_end;
+}
+
+// The units (bit k for kUnits[k]) among `among` that the end of the record leaves open: a
+// reading whose line runs past the common end is ruled out, and so is one that ends short of it
+// when another reading ends there with its first response given (short of it with a blank first
+// response, the other reading may as well be one of a line whose last responses were cut).
+unsigned units_by_end(const RecordFits& fits, std::size_t r, std::int32_t end, unsigned among) {
+    bool clean_fit = false;
+    for (std::size_t u = 0; u < fits.size(); ++u)
+        if ((among >> u & 1u) && fits[u][r].end == end && !fits[u][r].lead_blank) clean_fit = true;
+    unsigned open = 0;
+    for (std::size_t u = 0; u < fits.size(); ++u) {
+        if (!(among >> u & 1u)) continue;
+        const std::int32_t e = fits[u][r].end;
+        if (e > end || (e < end && clean_fit)) continue;
+        open |= 1u << u;
+    }
+    return open == 0 ? among : open;
+}
+
+// The units the record allows; every unit when it cannot tell.
+unsigned record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
+    if (!votes_at_all(fits, r)) return kEveryUnit;
+    std::int32_t least = fits[0][r].evidence;
+    for (const auto& f : fits) least = std::min(least, f[r].evidence);
+    unsigned set = 0;
+    for (std::size_t u = 0; u < fits.size(); ++u)
+        if (fits[u][r].evidence == least) set |= 1u << u;
+    // Readings that show the same responses cannot be told apart by where the line ends.
+    bool differ = false;
+    const std::size_t first = preferred(set);
+    for (std::size_t u = 0; u < fits.size(); ++u)
+        if ((set >> u & 1u) && fits[u][r].field != fits[first][r].field) differ = true;
+    return differ ? units_by_end(fits, r, end, set) : set;
+}
+
+[[noreturn]] void stop_not_alike(Run& run, const std::string& name, const RecordFits& fits,
+                                 std::size_t r, unsigned set, std::size_t other, unsigned other_set) {
+    fatal_message(run, msg::kRecordsNotAlignedAlike + number(static_cast<std::int64_t>(r) + 1) +
+                           msg::kRecordsNotAlignedLine + number(fits[0][r].line) +
+                           msg::kRecordsNotAlignedOf + name + msg::kRecordsNotAlignedLinesUp +
+                           msg::kColumnUnitWords[preferred(set)] + msg::kRecordsNotAlignedOther +
+                           number(static_cast<std::int64_t>(other) + 1) +
+                           msg::kRecordsNotAlignedLine + number(fits[0][other].line) +
+                           msg::kRecordsNotAlignedIn + msg::kColumnUnitWords[preferred(other_set)] +
+                           msg::kRecordsNotAlignedPad);
+}
+
+// The unit every vote allows; with none that all allow, the one the most votes allow.
+ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fits) {
+    const std::size_t records = std::min({fits[0].size(), fits[1].size(), fits[2].size()});
+    const std::int32_t end = common_end(fits, records);
+    // The first record of each set of units voted for.
+    std::array<std::size_t, kEveryUnit + 1> first_of;
+    first_of.fill(records);
+    std::array<std::int64_t, 3> allowed{};
+    unsigned agreed = kEveryUnit;
+    for (std::size_t r = 0; r < records; ++r) {
+        const unsigned set = record_vote(fits, r, end);
+        if (set == kEveryUnit || set == 0) continue;
+        for (unsigned other = 1; other < kEveryUnit; ++other)
+            if ((other & set) == 0 && first_of[other] < records)
+                stop_not_alike(run, name, fits, r, set, first_of[other], other);
+        if (first_of[set] == records) first_of[set] = r;
+        for (std::size_t u = 0; u < allowed.size(); ++u) allowed[u] += set >> u & 1u;
+        agreed &= set;
+    }
+    if (agreed != 0) return kUnits[preferred(agreed)];
+    std::size_t best = 0;
+    for (std::size_t u = 1; u < allowed.size(); ++u)
+        if (allowed[u] > allowed[best]) best = u;
+    return kUnits[best];
+}
+
+void say(Run& run, const std::string& text) {
+    show_message_line(run, text);
+    write_report_text(run, text);
+}
+
 }  // namespace
+
+RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, const char* responses,
+                       ColumnUnit asked, ColumnUnit read_in, std::size_t end, std::int64_t line) {
+    const auto x = static_cast<std::size_t>(std::max(cv.xwide, 1));
+    const auto filler = static_cast<char>(cv.code_characters.filler_byte());
+    RecordFit fit;
+    fit.end = static_cast<std::int32_t>(std::min<std::size_t>(end, kRecordWidth));
+    fit.own_unit = read_in == asked;
+    fit.line = line;
+    std::uint32_t digest = 2166136261u;
+    for (std::int32_t i = 0; i < cv.ni; ++i) {
+        const char* response = responses + static_cast<std::size_t>(i) * x;
+        bool blank = true, split = false, telling = false;
+        for (std::size_t k = 0; k < x; ++k) {
+            const auto b = static_cast<unsigned char>(response[k]);
+            digest = (digest ^ b) * 16777619u;
+            blank = blank && b == ' ';
+            // Read by bytes, a byte of a UTF-8 character is a piece of it; read by screen
+            // columns, the filler is the second half of a wide character.
+            split = split || (read_in == ColumnUnit::Bytes && b >= 0x80) ||
+                    (read_in == ColumnUnit::ScreenColumns && response[k] == filler);
+            telling = telling || b >= 0x80 || (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
+        }
+        if (blank) {
+            ++fit.blanks;
+            if (i == 0) fit.lead_blank = true;
+            continue;
+        }
+        if (split || (telling && coder.code(response) == 0)) ++fit.evidence;
+    }
+    fit.field = digest;
+    return fit;
+}
 
 RecordFitReader fits_by_each_unit(
     std::function<void(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits)> read) {
@@ -144,47 +287,22 @@ RecordFitReader fits_by_each_unit(
     };
 }
 
-std::int32_t count_response_misfits(const ResponseCoder& coder, const ControlVariables& cv,
-                                    const char* responses) {
-    const auto x = static_cast<std::size_t>(std::max(cv.xwide, 1));
-    std::int32_t misfits = 0;
-    for (std::int32_t i = 0; i < cv.ni; ++i)
-        if (coder.code(responses + static_cast<std::size_t>(i) * x) == 0) ++misfits;
-    return misfits;
-}
-
 ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const std::string& name,
                               const RecordFitReader& read_fits) {
+    const FileSurvey survey = survey_file(run, unit, first_line);
     // A one-byte code page reads a byte a column, as it always has.
-    const FileCode code = code_of_file(run, unit, first_line);
-    if (code == FileCode::OneByte) return ColumnUnit::Bytes;
-    if (code == FileCode::Ascii) return ColumnUnit::Characters;
+    if (survey.code == FileSurvey::Code::OneByte) return ColumnUnit::Bytes;
+    if (survey.code == FileSurvey::Code::Ascii) return ColumnUnit::Characters;
+    if (survey.odd_record > 0)
+        say(run, msg::kRecordNotUtf8 + number(survey.odd_record) + msg::kRecordNotUtf8Line +
+                     number(survey.odd_line) + msg::kRecordNotUtf8Of + name + msg::kRecordNotUtf8Tail);
     RecordFits fits;
     read_fits(run, unit, first_line, fits);
-    const std::size_t records =
-        std::min({fits[0].size(), fits[1].size(), fits[2].size()});
-    unsigned agreed = 7;
-    for (std::size_t r = 0; r < records; ++r) {
-        const unsigned set = best_units(fits, r);
-        if ((agreed & set) == 0) {
-            fatal_message(run, msg::kRecordsNotAlignedAlike + number(static_cast<std::int64_t>(r) + 1) +
-                                   msg::kRecordsNotAlignedLine + number(fits[0][r].line) +
-                                   msg::kRecordsNotAlignedOf + name + msg::kRecordsNotAlignedLinesUp +
-                                   msg::kColumnUnitWords[preferred(set)] +
-                                   msg::kRecordsNotAlignedBefore +
-                                   msg::kColumnUnitWords[preferred(agreed)] +
-                                   msg::kRecordsNotAlignedPad);
-        }
-        agreed &= set;
-    }
-    const ColumnUnit chosen = kUnits[preferred(agreed)];
-    if (chosen != ColumnUnit::Characters) {
-        const std::string said = (chosen == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
-                                                              : msg::kRecordsAlignedInScreenColumns) +
-                                 name;
-        show_message_line(run, said);
-        write_report_text(run, said);
-    }
+    const ColumnUnit chosen = unit_of_votes(run, name, fits);
+    if (chosen != ColumnUnit::Characters)
+        say(run, (chosen == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
+                                              : msg::kRecordsAlignedInScreenColumns) +
+                     name);
     return chosen;
 }
 

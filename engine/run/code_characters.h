@@ -25,6 +25,9 @@ struct CodeCharacters {
     bool empty() const { return count == 0; }
     // The byte that stands for the character of a column cell, or 0 when it has none.
     unsigned char byte_of(std::uint32_t c) const;
+    // A byte no code is and no character of valid UTF-8 begins with: what fills the second
+    // column of a wide character read by screen columns, so that it never scores.
+    unsigned char filler_byte() const;
 };
 
 // Replaces each character of several bytes of a code string by the byte that stands for it,
