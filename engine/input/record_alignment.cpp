@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+
 
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
@@ -88,6 +88,7 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
     const auto from = static_cast<std::size_t>(std::max(cv.item1, 1) - 1);
     const std::size_t width = static_cast<std::size_t>(std::max(cv.ni, 0)) *
                               static_cast<std::size_t>(std::max(cv.xwide, 1));
+    fits.field_end = static_cast<std::int32_t>(std::min<std::size_t>(from + width, kRecordWidth));
     go_to_line(run, unit, first_line);
     std::string line, responses;
     LineColumns columns;
@@ -137,8 +138,8 @@ bool votes_at_all(const RecordFits& fits, std::size_t r) {
 }
 
 // Where the records end: the line end the most records share in one unit (the ASCII records
-// share theirs in every unit); between units where as many share an end, the one whose
-// readings leave the fewest responses blank.
+// share theirs in every unit); between units where as many share an end, the one where the
+// layout ends the responses, else the one whose readings leave the fewest responses blank.
 std::int32_t common_end(const RecordFits& fits, std::size_t records) {
     std::int32_t best_end = -1, best_count = 0;
     std::int64_t best_blanks = 0;
@@ -156,7 +157,10 @@ std::int32_t common_end(const RecordFits& fits, std::size_t records) {
                 end = static_cast<std::int32_t>(e);
             }
         }
-        if (most > best_count || (most == best_count && blanks < best_blanks)) {
+        const bool better_tie = (end == fits.field_end) != (best_end == fits.field_end)
+                                    ? end == fits.field_end
+                                    : blanks < best_blanks;
+        if (most > best_count || (most == best_count && better_tie)) {
             best_end = end;
             best_count = most;
             best_blanks = blanks;
@@ -165,27 +169,44 @@ std::int32_t common_end(const RecordFits& fits, std::size_t records) {
     return best_end;
 }
 
-// The units (bit k for kUnits[k]) among `among` that the end of the record leaves open: a
-// reading whose line runs past the common end is ruled out, and so is one that ends short of it
-// when another reading ends there with its first response given (short of it with a blank first
-// response, the other reading may as well be one of a line whose last responses were cut).
-unsigned units_by_end(const RecordFits& fits, std::size_t r, std::int32_t end, unsigned among) {
+// Whether a record ends short of the common end however it is read: the file holds lines cut
+// short, so a line that ends short in one reading may be one of them.
+bool cut_short(const RecordFits& fits, std::size_t r, std::int32_t end) {
+    for (const auto& f : fits)
+        if (f[r].end >= end) return false;
+    return true;
+}
+
+// What a record says: the units it allows (every unit when it cannot tell), and those it allows
+// without counting a reading that ends short against its unit.
+struct Vote {
+    unsigned units = kEveryUnit;
+    unsigned firm = kEveryUnit;
+};
+
+// The units among `among` that the end of the record leaves open: a reading whose line runs
+// past the common end is ruled out firmly; one that ends short of it is ruled out when another
+// reading ends there with its first response given (with a blank first response, the other
+// reading may as well be one of a line whose last responses were cut).
+Vote vote_by_end(const RecordFits& fits, std::size_t r, std::int32_t end, unsigned among) {
     bool clean_fit = false;
     for (std::size_t u = 0; u < fits.size(); ++u)
         if ((among >> u & 1u) && fits[u][r].end == end && !fits[u][r].lead_blank) clean_fit = true;
-    unsigned open = 0;
+    Vote vote{0, 0};
     for (std::size_t u = 0; u < fits.size(); ++u) {
         if (!(among >> u & 1u)) continue;
         const std::int32_t e = fits[u][r].end;
-        if (e > end || (e < end && clean_fit)) continue;
-        open |= 1u << u;
+        if (e > end) continue;
+        vote.firm |= 1u << u;
+        if (e == end || !clean_fit) vote.units |= 1u << u;
     }
-    return open == 0 ? among : open;
+    if (vote.firm == 0) vote.firm = among;
+    if (vote.units == 0) vote.units = vote.firm;
+    return vote;
 }
 
-// The units the record allows; every unit when it cannot tell.
-unsigned record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
-    if (!votes_at_all(fits, r)) return kEveryUnit;
+Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
+    if (!votes_at_all(fits, r)) return {};
     std::int32_t least = fits[0][r].evidence;
     for (const auto& f : fits) least = std::min(least, f[r].evidence);
     unsigned set = 0;
@@ -196,7 +217,7 @@ unsigned record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
     const std::size_t first = preferred(set);
     for (std::size_t u = 0; u < fits.size(); ++u)
         if ((set >> u & 1u) && fits[u][r].field != fits[first][r].field) differ = true;
-    return differ ? units_by_end(fits, r, end, set) : set;
+    return differ ? vote_by_end(fits, r, end, set) : Vote{set, set};
 }
 
 [[noreturn]] void stop_not_alike(Run& run, const std::string& name, const RecordFits& fits,
@@ -211,17 +232,28 @@ unsigned record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
                            msg::kRecordsNotAlignedPad);
 }
 
-// The unit every vote allows; with none that all allow, the one the most votes allow.
+// The unit every vote allows; with none that all allow, the one the most votes allow. In a file
+// that holds lines cut short, a record that tells only by ending short in one reading gives way
+// to the records that tell firmly.
 ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fits) {
     const std::size_t records = std::min({fits[0].size(), fits[1].size(), fits[2].size()});
     const std::int32_t end = common_end(fits, records);
+    std::vector<Vote> votes(records);
+    bool cut = false;
+    unsigned firmly = kEveryUnit;
+    for (std::size_t r = 0; r < records; ++r) {
+        votes[r] = record_vote(fits, r, end);
+        cut = cut || (votes_at_all(fits, r) && cut_short(fits, r, end));
+        if (votes[r].units == votes[r].firm) firmly &= votes[r].firm;
+    }
     // The first record of each set of units voted for.
     std::array<std::size_t, kEveryUnit + 1> first_of;
     first_of.fill(records);
     std::array<std::int64_t, 3> allowed{};
     unsigned agreed = kEveryUnit;
     for (std::size_t r = 0; r < records; ++r) {
-        const unsigned set = record_vote(fits, r, end);
+        unsigned set = votes[r].units;
+        if (cut && set != votes[r].firm && (set & firmly) == 0) set = votes[r].firm;
         if (set == kEveryUnit || set == 0) continue;
         for (unsigned other = 1; other < kEveryUnit; ++other)
             if ((other & set) == 0 && first_of[other] < records)

@@ -47,7 +47,11 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
 // Reads every record of the file on the unit whose records start after line first_line, by
 // characters, by bytes and by screen columns (fits[k] for ColumnUnit k), appending each record's
 // fit.
-using RecordFits = std::array<std::vector<RecordFit>, 3>;
+struct RecordFits : std::array<std::vector<RecordFit>, 3> {
+    // The column where the responses end in a line read in the right unit, where the layout
+    // fixes it (fixed columns); -1 else.
+    std::int32_t field_end = -1;
+};
 using RecordFitReader =
     std::function<void(Run& run, int unit, std::int64_t first_line, RecordFits& fits)>;
 // Such a reader made of one that reads the records by one unit (from where the unit stands),
