@@ -4,6 +4,7 @@
 #include <array>
 
 
+#include "engine/input/record_format.h"
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
@@ -114,14 +115,59 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
     }
 }
 
+// A line of the longest record whose every column tells its place, for reading where FORMAT=
+// takes the responses from.
+class ColumnPlaces : public RecordLineSource {
+  public:
+    static constexpr std::uint32_t kPlaced = 0x100;  // above any byte a blank column stands as
+    ColumnPlaces() : line_(static_cast<std::size_t>(kRecordWidth), 'x'), places_(line_.size()) {
+        for (std::size_t k = 0; k < places_.size(); ++k)
+            places_[k] = kPlaced + static_cast<std::uint32_t>(k) + 1;
+    }
+    int next_line(std::string_view& line) override {
+        line = line_;
+        return 0;
+    }
+    const std::uint32_t* cells() const override { return places_.data(); }
+
+  private:
+    std::string line_;
+    std::vector<std::uint32_t> places_;
+};
+
+// The last column of a line that FORMAT= reads a response from; -1 when it cannot be told.
+std::int32_t formatted_field_end(const ControlVariables& cv) {
+    RecordFormat format;
+    if (compile_record_format(trim(cv.format), format) != 0) return -1;
+    const auto x = static_cast<std::int64_t>(std::max(cv.xwide, 1));
+    const std::int64_t count = std::min<std::int64_t>(cv.format_field_count, kRecordWidth / x);
+    std::vector<char> out(static_cast<std::size_t>(count * x));
+    std::vector<std::uint32_t> cells(out.size());
+    ColumnPlaces places;
+    bool several = false;
+    if (read_formatted_record(format, places, static_cast<std::int32_t>(x),
+                              static_cast<std::int32_t>(count), out.data(), cells.data(), &several) != 0)
+        return -1;
+    const std::int64_t from = static_cast<std::int64_t>(std::max(cv.item1, 1) - 1) * x;
+    const std::int64_t to = std::min<std::int64_t>(from + std::int64_t{std::max(cv.ni, 0)} * x, count * x);
+    std::int32_t end = -1;
+    for (std::int64_t k = from; k < to; ++k) {
+        const std::uint32_t c = cells[static_cast<std::size_t>(k)];
+        if (c > ColumnPlaces::kPlaced) end = std::max(end, static_cast<std::int32_t>(c - ColumnPlaces::kPlaced));
+    }
+    return end;
+}
+
 void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFits& fits) {
     const ControlVariables& cv = run.cv;
     // Delimited records have fields, not columns: nothing to tell.
     if (cv.delimiter != ' ') return;
-    if (trim(cv.format).empty())
+    if (trim(cv.format).empty()) {
         read_line_record_fits(run, unit, first_line, fits);
-    else
-        fits_by_each_unit(read_formatted_record_fits)(run, unit, first_line, fits);
+        return;
+    }
+    fits_by_each_unit(read_formatted_record_fits)(run, unit, first_line, fits);
+    fits.field_end = formatted_field_end(cv);
 }
 
 // ---- the decision from the fits

@@ -45,7 +45,8 @@ std::vector<std::string> numbers_of(const std::string& file, std::size_t label_c
 }
 
 // A run of the data with NI items from ITEM1=, the name in columns 1 to NAMLEN=.
-Outcome run_data(const std::string& data, int ni, int item1, const std::string& scoring) {
+Outcome run_data(const std::string& data, int ni, int item1, const std::string& scoring,
+                 const std::string& layout = "") {
     ScratchDir dir, temp;
     CwdGuard cwd;
     TestHost host;
@@ -55,7 +56,7 @@ Outcome run_data(const std::string& data, int ni, int item1, const std::string& 
     host.settings.temp_directory = temp.path;
     std::string control = "TITLE=Evidence\nNI=" + std::to_string(ni) + "\nNAME1=1\nNAMLEN=" +
                           std::to_string(item1 - 1) + "\nITEM1=" + std::to_string(item1) +
-                          "\nPFILE=p.txt\nIFILE=i.txt\nDATA=d.txt\n" + scoring + "&END\n";
+                          "\nPFILE=p.txt\nIFILE=i.txt\nDATA=d.txt\n" + scoring + layout + "&END\n";
     for (int i = 1; i <= ni; ++i) control += "I" + std::to_string(i) + "\n";
     write_file(dir.file("d.txt"), data);
     write_file(dir.file("c.txt"), control + "END LABELS\n");
@@ -226,5 +227,26 @@ TEST(ColumnEvidence, FilesPaddedByBytesWhereOnlyTheLineEndTells) {
         const Outcome o = run_data(file(true, columns), 12, 15, scoring);
         expect_twin(o, twin, scoring);
         EXPECT_EQ(count_of(o.screen, " RECORDS ALIGNED IN BYTES: d.txt"), 1u) << scoring << o.screen;
+    }
+}
+
+TEST(ColumnEvidence, OneWideCharacterANameWithLastAnswersBlankIsReadByCharacters) {
+    // Every name holds one emoji (so every record is as long in each unit), the group digit ends
+    // the label, and some records end in blank answers: read by screen columns the blanks fall
+    // out and the digit falls in, yet the records end past where the responses end.
+    auto file = [](const std::string& mark) {
+        std::string data;
+        for (int p = 0; p < 40; ++p) {
+            data += padded("Ana" + mark + std::to_string(p), 15) + std::to_string(p % 2);
+            for (int i = 0; i < 10; ++i) data += p % 4 == 2 && i >= 9 - p % 7 ? ' ' : answer(p, i);
+            data += "\n";
+        }
+        return data;
+    };
+    for (const std::string layout : {"", "FORMAT=(16A1,T17,10A1)\n"}) {
+        const Outcome twin = run_data(file("x"), 10, 17, "CODES=01\n", layout);
+        const Outcome o = run_data(file("😀"), 10, 17, "CODES=01\n", layout);
+        expect_twin(o, twin, "emoji " + layout);
+        expect_silent(o, "emoji " + layout);
     }
 }
