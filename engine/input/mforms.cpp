@@ -263,6 +263,20 @@ void read_persons(Run& run, PersonLines& lines, const std::string& name, Person 
     }
 }
 
+// The last column of a person's first line that the block takes a response from; -1 when none.
+std::int32_t first_line_field_end(const MformsBlock& block, const ControlVariables& cv) {
+    const std::int64_t from = std::max(cv.item1, 1);
+    const std::int64_t to = from + std::int64_t{std::max(cv.ni, 0)} * std::max(cv.xwide, 1) - 1;
+    std::int64_t end = -1;
+    for (const MformsInstruction& in : block.instructions) {
+        if (in.source_line != 1) continue;
+        const std::int64_t last = std::min<std::int64_t>(to, in.target_column + in.width - 1);
+        if (last >= std::max<std::int64_t>(from, in.target_column))
+            end = std::max(end, in.source_column + (last - in.target_column));
+    }
+    return static_cast<std::int32_t>(end);
+}
+
 // What a column of the data file is: the records the block makes line up their responses at
 // ITEM1= by the unit the file is written in.
 ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const std::string& name,
@@ -287,7 +301,8 @@ ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const st
                 fits.push_back(judge_record(coder, r.cv, columns.data() + item1, u, lines.read_in,
                                             lines.first_columns, unit_lines_read(r, unit::kMformsData)));
             });
-        }));
+        }),
+        first_line_field_end(block, run.cv));
     rewind_unit(run, unit::kMformsData);
     return unit;
 }

@@ -366,7 +366,7 @@ RecordFitReader fits_by_each_unit(
 }
 
 ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const std::string& name,
-                              const RecordFitReader& read_fits) {
+                              const RecordFitReader& read_fits, std::int32_t field_end) {
     const FileSurvey survey = survey_file(run, unit, first_line);
     // A one-byte code page reads a byte a column, as it always has.
     if (survey.code == FileSurvey::Code::OneByte) return ColumnUnit::Bytes;
@@ -376,6 +376,7 @@ ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const
                      number(survey.odd_line) + msg::kRecordNotUtf8Of + name + msg::kRecordNotUtf8Tail);
     RecordFits fits;
     read_fits(run, unit, first_line, fits);
+    if (fits.field_end < 0) fits.field_end = field_end;
     const ColumnUnit chosen = unit_of_votes(run, name, fits);
     if (chosen != ColumnUnit::Characters)
         say(run, (chosen == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes

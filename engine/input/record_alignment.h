@@ -62,9 +62,10 @@ RecordFitReader fits_by_each_unit(
 // The decision for the file on the unit whose records start after line first_line; name names
 // it in messages. A unit other than characters, and a record read by bytes on its own, are said
 // on the screen and in the report; records that contradict each other stop the run. Leaves the
-// unit anywhere.
+// unit anywhere. field_end, when the reader leaves it unknown, is where the layout ends the
+// responses in a line.
 ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const std::string& name,
-                              const RecordFitReader& read_fits);
+                              const RecordFitReader& read_fits, std::int32_t field_end = -1);
 
 // The decision for data records (fixed columns, FORMAT=, delimited), as DataLineSource asks it.
 ColumnUnit decide_data_record_columns(Run& run, int unit, std::int64_t first_line,

@@ -56,7 +56,13 @@ Outcome run_data(const std::string& data, int ni, int item1, const std::string& 
     host.settings.temp_directory = temp.path;
     std::string control = "TITLE=Evidence\nNI=" + std::to_string(ni) + "\nNAME1=1\nNAMLEN=" +
                           std::to_string(item1 - 1) + "\nITEM1=" + std::to_string(item1) +
-                          "\nPFILE=p.txt\nIFILE=i.txt\nDATA=d.txt\n" + scoring + layout + "&END\n";
+                          "\nPFILE=p.txt\nIFILE=i.txt\n" + scoring + layout + "&END\n";
+    // MFORMS= takes the names and the responses to the same columns.
+    if (layout.rfind("MFORMS=", 0) == 0)
+        write_file(dir.file("mf.txt"), "D=d.txt\nL=1\nP1-" + std::to_string(item1 - 1) + "=1\nI1-" +
+                                           std::to_string(ni) + "=" + std::to_string(item1) + "\n");
+    else
+        control.insert(control.find("&END"), "DATA=d.txt\n");
     for (int i = 1; i <= ni; ++i) control += "I" + std::to_string(i) + "\n";
     write_file(dir.file("d.txt"), data);
     write_file(dir.file("c.txt"), control + "END LABELS\n");
@@ -248,5 +254,26 @@ TEST(ColumnEvidence, OneWideCharacterANameWithLastAnswersBlankIsReadByCharacters
         const Outcome o = run_data(file("😀"), 10, 17, "CODES=01\n", layout);
         expect_twin(o, twin, "emoji " + layout);
         expect_silent(o, "emoji " + layout);
+    }
+}
+
+TEST(ColumnEvidence, RecordsPaddedTwoWaysStopInEveryLayoutNamingBoth) {
+    // Names of two CJK characters each: read by any unit, all records padded one way end alike,
+    // so only where the layout ends the responses tells which way is right.
+    std::string data;
+    for (int p = 0; p < 30; ++p) {
+        const std::string name = "王伟" + std::to_string(p);
+        data += padded(name, 16, p >= 12);
+        for (int i = 0; i < 10; ++i) data += answer(p, i);
+        data += "\n";
+    }
+    for (const std::string layout : {"", "FORMAT=(16A1,T17,10A1)\n", "MFORMS=mf.txt\n"}) {
+        const Outcome o = run_data(data, 10, 17, "CODES=01\n", layout);
+        EXPECT_NE(o.status, 0) << layout;
+        EXPECT_NE(o.screen.find(" RECORDS NOT ALIGNED ALIKE: record 13 (line 13) of d.txt lines up its "
+                                "responses in bytes, record 1 (line 1) in characters."),
+                  std::string::npos)
+            << layout << o.screen;
+        EXPECT_TRUE(o.persons.empty()) << layout;
     }
 }
