@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <string_view>
 
 
 #include "engine/input/record_format.h"
@@ -81,8 +83,20 @@ void read_formatted_record_fits(Run& run, int unit, ColumnUnit columns, std::vec
     }
 }
 
+// The byte where column `column` (from 0) of a UTF-8 line starts when read by characters or by
+// screen columns; npos when that column is the second of a wide character or lies past the end.
+std::size_t item_offset(std::string_view line, std::size_t column, ColumnUnit unit) {
+    std::size_t at = 0, col = 0;
+    while (col < column && at < line.size()) {
+        col += unit == ColumnUnit::ScreenColumns ? static_cast<std::size_t>(display_width_at(line, at)) : 1;
+        at += utf8_character_size(line, at);
+    }
+    return col == column ? at : std::string::npos;
+}
+
 // Records of one line each, in fixed columns: the file read once, each line taken by the three
-// units, its responses from ITEM1= on as RecordLine moves them.
+// units, its responses from ITEM1= on as RecordLine moves them. Most often the line is ASCII from
+// its responses on: then only the columns before them need counting.
 void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFits& fits) {
     const ControlVariables& cv = run.cv;
     const ResponseCoder coder(cv);
@@ -98,19 +112,39 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
         if (line[0] == kEndOfDataMark) break;
         cut_at_character_boundary(line, kRecordWidth);
         const bool ascii = all_ascii(line);
+        const bool utf8 = ascii || valid_utf8(line);
+        std::size_t ascii_from = std::string::npos;  // of the characters reading
         for (std::size_t u = 0; u < kUnits.size(); ++u) {
             // An ASCII line reads alike in every unit.
             if (ascii && u > 0) {
                 fits[u].push_back(fits[0].back());
                 continue;
             }
-            const std::string_view cols = columns.decode(line, kUnits[u], cv.code_characters)
-                                              ? std::string_view(line)
-                                              : std::string_view(columns.bytes);
-            responses.assign(cols.substr(std::min(from, cols.size()), width));
+            std::string_view cols = line;
+            std::size_t at = kUnits[u] == ColumnUnit::Bytes || !utf8 ? from : item_offset(line, from, kUnits[u]);
+            ColumnUnit read_in = utf8 ? kUnits[u] : ColumnUnit::Bytes;
+            std::size_t end = line.size();
+            // Screen columns start the responses where characters do when no wide character
+            // stands before them: the same reading.
+            if (u == 2 && ascii_from != std::string::npos && at == ascii_from) {
+                fits[u].push_back(fits[0].back());
+                continue;
+            }
+            if (at <= line.size() && all_ascii(cols.substr(at))) {
+                end = from + (line.size() - at);
+                if (u == 0) ascii_from = at;
+            }
+            else if (!columns.decode(line, kUnits[u], cv.code_characters)) {
+                cols = columns.bytes;
+                at = from;
+                end = cols.size();
+            } else {
+                at = from;
+            }
+            responses.assign(cols.substr(std::min(at, cols.size()), width));
             responses.resize(width, ' ');
-            fits[u].push_back(judge_record(coder, cv, responses.data(), kUnits[u], columns.unit,
-                                           cols.size(), unit_lines_read(run, unit)));
+            fits[u].push_back(judge_record(coder, cv, responses.data(), kUnits[u], read_in, end,
+                                           unit_lines_read(run, unit)));
         }
     }
 }
@@ -324,34 +358,53 @@ void say(Run& run, const std::string& text) {
 
 RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, const char* responses,
                        ColumnUnit asked, ColumnUnit read_in, std::size_t end, std::int64_t line) {
+    // Bytes that can tell a unit when they are no code: letters, digits and the bytes of
+    // characters that are not ASCII. Other marks ("." and the like) stand for missing answers.
+    static const std::array<bool, 256> kTelling = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
+                                             (b >= 'a' && b <= 'z');
+        return t;
+    }();
     const auto x = static_cast<std::size_t>(std::max(cv.xwide, 1));
-    const auto filler = static_cast<char>(cv.code_characters.filler_byte());
+    const auto n = static_cast<std::size_t>(std::max(cv.ni, 0)) * x;
+    // Read by bytes, a byte of a UTF-8 character is a piece of it; read by screen columns, the
+    // filler is the second half of a wide character.
+    const unsigned split_from = read_in == ColumnUnit::Bytes ? 0x80 : 0x100;
+    const unsigned filler = read_in == ColumnUnit::ScreenColumns ? cv.code_characters.filler_byte() : 0x100;
     RecordFit fit;
     fit.end = static_cast<std::int32_t>(std::min<std::size_t>(end, kRecordWidth));
     fit.own_unit = read_in == asked;
     fit.line = line;
-    std::uint32_t digest = 2166136261u;
-    for (std::int32_t i = 0; i < cv.ni; ++i) {
-        const char* response = responses + static_cast<std::size_t>(i) * x;
+    fit.field = static_cast<std::uint32_t>(std::hash<std::string_view>{}(std::string_view(responses, n)));
+    if (const std::int32_t* codes = coder.byte_codes()) {
+        for (std::size_t at = 0; at < n; ++at) {
+            const auto b = static_cast<unsigned char>(responses[at]);
+            if (b == ' ') {
+                ++fit.blanks;
+                fit.lead_blank = fit.lead_blank || at == 0;
+            } else if (b >= split_from || b == filler || (kTelling[b] && codes[b] == 0)) {
+                ++fit.evidence;
+            }
+        }
+        return fit;
+    }
+    for (std::size_t at = 0; at < n; at += x) {
         bool blank = true, split = false, telling = false;
         for (std::size_t k = 0; k < x; ++k) {
-            const auto b = static_cast<unsigned char>(response[k]);
-            digest = (digest ^ b) * 16777619u;
+            const auto b = static_cast<unsigned char>(responses[at + k]);
             blank = blank && b == ' ';
-            // Read by bytes, a byte of a UTF-8 character is a piece of it; read by screen
-            // columns, the filler is the second half of a wide character.
-            split = split || (read_in == ColumnUnit::Bytes && b >= 0x80) ||
-                    (read_in == ColumnUnit::ScreenColumns && response[k] == filler);
-            telling = telling || b >= 0x80 || (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
+            split = split || b >= split_from || b == filler;
+            telling = telling || kTelling[b];
         }
         if (blank) {
             ++fit.blanks;
-            if (i == 0) fit.lead_blank = true;
-            continue;
+            fit.lead_blank = fit.lead_blank || at == 0;
+        } else if (split || (telling && coder.code(responses + at) == 0)) {
+            ++fit.evidence;
         }
-        if (split || (telling && coder.code(response) == 0)) ++fit.evidence;
     }
-    fit.field = digest;
     return fit;
 }
 
