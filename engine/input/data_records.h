@@ -71,7 +71,7 @@ struct EchoLine {
 std::vector<std::string> ruler_lines(std::int32_t width);
 
 // Lines of a file open on a unit, read through one buffer: no allocation per line. A line
-// loses its line end (LF, CR LF or CR) and is cut at 32000 characters.
+// loses its line end (LF, CR LF or CR) and is cut at 32000 bytes, on a character boundary.
 class DataLineSource;
 // Decides what a column of the file on the unit is, from its lines from first_line + 1 on (the
 // records of the source); name names the file in messages.

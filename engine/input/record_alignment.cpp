@@ -5,7 +5,6 @@
 #include <functional>
 #include <string_view>
 
-
 #include "engine/input/record_format.h"
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
