@@ -24,9 +24,15 @@ void blank_control_characters(char* text, std::size_t length) {
         if (static_cast<unsigned char>(text[k]) < ' ') text[k] = ' ';
 }
 
-bool LineColumns::decode(std::string_view text, ColumnUnit unit, const CodeCharacters& codes) {
+bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCharacters& codes) {
     cells.clear();
-    if (all_ascii(text) || unit == ColumnUnit::Bytes) return true;
+    unit = read_in;
+    if (all_ascii(text) || read_in == ColumnUnit::Bytes) return true;
+    if (!valid_utf8(text)) {
+        unit = ColumnUnit::Bytes;
+        return true;
+    }
+    const char filler = static_cast<char>(codes.filler_byte());
     bytes.clear();
     bool several = false;
     for (std::size_t at = 0; at < text.size();) {
@@ -38,14 +44,26 @@ bool LineColumns::decode(std::string_view text, ColumnUnit unit, const CodeChara
         const unsigned char code = n > 1 ? codes.byte_of(cell) : 0;
         bytes += code != 0 ? static_cast<char>(code) : text[at];
         cells.push_back(cell);
-        if (n > 1 && unit == ColumnUnit::ScreenColumns && display_width_at(text, at) == 2) {
-            bytes += '\x80';
+        if (n > 1 && read_in == ColumnUnit::ScreenColumns && display_width_at(text, at) == 2) {
+            bytes += filler;
             cells.push_back(0);
         }
         at += n;
     }
     if (!several) cells.clear();
     return false;
+}
+
+void cut_at_character_boundary(std::string& line, std::size_t limit) {
+    if (line.size() < limit) return;
+    // The last character's lead byte lies at most three bytes back.
+    for (std::size_t back = 1; back <= 3 && back <= line.size(); ++back) {
+        const auto b = static_cast<unsigned char>(line[line.size() - back]);
+        if ((b & 0xC0) == 0x80) continue;
+        const std::size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
+        if (need > back) line.resize(line.size() - back);
+        return;
+    }
 }
 
 void append_cell_text(const std::uint32_t* cells, std::size_t n, std::string& out) {
@@ -111,24 +129,21 @@ void DataLineSource::decide_columns() {
     columns_unit_ = decide_(run_, unit_, first_line_, name_);
     rewind_unit(run_, unit_);
     for (std::int64_t k = 0; k < line; ++k) read_unit_line(run_, unit_, buffer_, kRecordWidth);
+    cut_at_character_boundary(buffer_, kRecordWidth);
 }
 
 int DataLineSource::next_line(std::string_view& line) {
     // A line is read up to kRecordWidth bytes; its columns are the file's column unit.
     const int status = read_unit_line(run_, unit_, buffer_, kRecordWidth);
     if (status != 0) return status;
-    if (columns_.decode(buffer_, columns_unit_, run_.cv.code_characters)) {
-        line = buffer_;
-        return status;
-    }
-    if (!decided_ && decide_) {
+    cut_at_character_boundary(buffer_, kRecordWidth);
+    bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);
+    if (!own && !decided_ && decide_) {
         decide_columns();
-        if (columns_.decode(buffer_, columns_unit_, run_.cv.code_characters)) {
-            line = buffer_;
-            return status;
-        }
+        own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);
     }
-    line = columns_.bytes;
+    line = own ? std::string_view(buffer_) : std::string_view(columns_.bytes);
+    line_columns_ = line.size();
     return status;
 }
 
@@ -171,9 +186,9 @@ int RecordLine::read(DataLineSource& source) {
             multibyte_ = true;
         }
     }
-    // The unit the source read the record by: decided, at the latest, by its first record that
-    // is not all ASCII.
-    unit_ = source.column_unit();
+    // The unit the source read the record by (decided, at the latest, by its first record that
+    // is not all ASCII); a line that is not valid UTF-8 is read a byte a column whatever that is.
+    unit_ = source.line_unit() == ColumnUnit::Bytes ? ColumnUnit::Bytes : source.column_unit();
     if (used_ > written) std::fill(line_.begin() + written, line_.begin() + used_, ' ');
     used_ = written;
     length_ = written;

@@ -33,15 +33,21 @@ inline void blank_control_characters(std::string& text) {
 // The columns of a line of a data source: one byte a column (a character of several bytes stands
 // as its first byte, which is no response code), and, for a line that holds such characters, the
 // UTF-8 bytes of every column (first byte lowest). By screen columns a wide character is
-// followed by a column of its own that holds nothing (cell 0, byte 0x80). A character that is a
-// response code (CODES=АБВГ) stands as the byte the code strings store for it. A line of ASCII,
-// or read by bytes, is its own columns.
+// followed by a column of its own that holds nothing (cell 0, the codes' filler byte). A
+// character that is a response code (CODES=АБВГ) stands as the byte the code strings store for
+// it. A line of ASCII, read by bytes, or not valid UTF-8 (a record typed in a one-byte code page)
+// is its own columns.
 struct LineColumns {
     std::string bytes;
     std::vector<std::uint32_t> cells;  // empty when every column is one byte
+    // The unit the line was read in: bytes for a line that is not valid UTF-8.
+    ColumnUnit unit = ColumnUnit::Characters;
     // True, leaving bytes alone, when the text is its own columns.
     bool decode(std::string_view text, ColumnUnit unit, const CodeCharacters& codes);
 };
+// A line read up to `limit` bytes that may have been cut there loses the part of a UTF-8
+// character left at its end, so that the cut never makes the line invalid UTF-8.
+void cut_at_character_boundary(std::string& line, std::size_t limit);
 // Appends the UTF-8 text of the column cells to out.
 void append_cell_text(const std::uint32_t* cells, std::size_t n, std::string& out);
 
@@ -60,7 +66,7 @@ struct EchoLine {
 std::vector<std::string> ruler_lines(std::int32_t width);
 
 // Lines of a file open on a unit, read through one buffer: no allocation per line. A line
-// loses its line end (LF, CR LF or CR) and is cut at 32000 characters.
+// loses its line end (LF, CR LF or CR) and is cut at 32000 bytes, on a character boundary.
 class DataLineSource;
 // Decides what a column of the file on the unit is, from its lines from first_line + 1 on (the
 // records of the source); name names the file in messages.
@@ -79,6 +85,10 @@ class DataLineSource : public RecordLineSource {
     // Lines read by a unit decided before (the records MFORMS= made from its data files).
     void read_by(ColumnUnit columns) { columns_unit_ = columns; }
     ColumnUnit column_unit() const { return columns_unit_; }
+    // The unit the last line was read in (bytes for a line that is not valid UTF-8), and its
+    // columns in that unit.
+    ColumnUnit line_unit() const { return columns_.unit; }
+    std::size_t line_columns() const { return line_columns_; }
     DataLineSource(const DataLineSource&) = delete;
     DataLineSource& operator=(const DataLineSource&) = delete;
     // 0 with the next line as one byte a column, -1 at the end of the file, or an error code.
@@ -103,6 +113,7 @@ class DataLineSource : public RecordLineSource {
     ColumnDecider decide_ = nullptr;
     std::string name_;
     std::int64_t first_line_ = 0;
+    std::size_t line_columns_ = 0;
 };
 
 // The record line of the record in hand and how a record is read into it and split.

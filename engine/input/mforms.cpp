@@ -36,6 +36,10 @@ struct PersonLines {
     std::unordered_map<std::size_t, std::uint32_t> several;
     LineColumns columns;  // the line being taken
     ColumnUnit unit = ColumnUnit::Characters;  // what a column of the data file is
+    // The columns of the person's first line, and the unit the lines were read in (bytes where
+    // one is not valid UTF-8).
+    std::size_t first_columns = 0;
+    ColumnUnit read_in = ColumnUnit::Characters;
 };
 
 bool is_work_file(std::string_view name) {
@@ -198,6 +202,8 @@ void read_person_lines(Run& run, PersonLines& lines, const std::string& first,
         const std::string_view bytes =
             lines.columns.decode(text, lines.unit, run.cv.code_characters) ? std::string_view(text)
                                                                            : lines.columns.bytes;
+        if (k == 0) lines.first_columns = bytes.size();
+        if (k == 0 || lines.columns.unit == ColumnUnit::Bytes) lines.read_in = lines.columns.unit;
         const std::size_t n = std::min(lines.width, bytes.size());
         bytes.copy(line, n);
         for (std::size_t c = 0; c < n && !lines.columns.cells.empty(); ++c)
@@ -256,6 +262,20 @@ void read_persons(Run& run, PersonLines& lines, const std::string& name, Person 
     }
 }
 
+// The last column of a person's first line that the block takes a response from; -1 when none.
+std::int32_t first_line_field_end(const MformsBlock& block, const ControlVariables& cv) {
+    const std::int64_t from = std::max(cv.item1, 1);
+    const std::int64_t to = from + std::int64_t{std::max(cv.ni, 0)} * std::max(cv.xwide, 1) - 1;
+    std::int64_t end = -1;
+    for (const MformsInstruction& in : block.instructions) {
+        if (in.source_line != 1) continue;
+        const std::int64_t last = std::min<std::int64_t>(to, in.target_column + in.width - 1);
+        if (last >= std::max<std::int64_t>(from, in.target_column))
+            end = std::max(end, in.source_column + (last - in.target_column));
+    }
+    return static_cast<std::int32_t>(end);
+}
+
 // What a column of the data file is: the records the block makes line up their responses at
 // ITEM1= by the unit the file is written in.
 ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const std::string& name,
@@ -275,10 +295,11 @@ ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const st
                 assemble_record(block, lines, record, cells, text);
                 columns.assign(record);
                 if (columns.size() < need) columns.resize(need, ' ');
-                fits.push_back({count_response_misfits(coder, r.cv, columns.data() + item1),
-                                unit_lines_read(r, unit::kMformsData)});
+                fits.push_back(judge_record(coder, r.cv, columns.data() + item1, u, lines.read_in,
+                                            lines.first_columns, unit_lines_read(r, unit::kMformsData)));
             });
-        }));
+        }),
+        first_line_field_end(block, run.cv));
     rewind_unit(run, unit::kMformsData);
     return unit;
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <string_view>
 
+#include "engine/input/record_format.h"
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
@@ -17,6 +20,11 @@ namespace {
 constexpr char kEndOfDataMark = 26;
 constexpr std::array<ColumnUnit, 3> kUnits = {ColumnUnit::Characters, ColumnUnit::Bytes,
                                               ColumnUnit::ScreenColumns};
+constexpr unsigned kEveryUnit = 7;
+
+std::string number(std::int64_t n) {
+    return std::string(trim(int_to_text_left(n)));
+}
 
 void go_to_line(Run& run, int unit, std::int64_t line) {
     rewind_unit(run, unit);
@@ -25,41 +33,38 @@ void go_to_line(Run& run, int unit, std::int64_t line) {
         if (read_unit_line(run, unit, text, kRecordWidth) != 0) return;
 }
 
-// Whether every line from the one after first_line up to the end (or a line that ends the data)
-// is UTF-8. A line cut at the longest record may end inside a character: that end is not held
-// against it.
-enum class FileCode { Ascii, Utf8, OneByte };
-FileCode code_of_file(Run& run, int unit, std::int64_t first_line) {
+// What the lines from the one after first_line up to the end (or a line that ends the data)
+// are: all ASCII, UTF-8, or in a one-byte code page (most lines that are not ASCII are not
+// UTF-8). Of a UTF-8 file, the first record that is not UTF-8 and its line.
+struct FileSurvey {
+    enum class Code { Ascii, Utf8, OneByte } code = Code::Ascii;
+    std::int64_t odd_record = 0;
+    std::int64_t odd_line = 0;
+};
+
+FileSurvey survey_file(Run& run, int unit, std::int64_t first_line) {
     go_to_line(run, unit, first_line);
     std::string line;
-    FileCode code = FileCode::Ascii;
+    std::int64_t valid = 0, invalid = 0, records = 0;
+    FileSurvey survey;
     while (read_unit_line(run, unit, line, kRecordWidth) == 0) {
         if (!line.empty() && line[0] == kEndOfDataMark) break;
+        if (line.find_first_not_of(' ') != std::string::npos) ++records;
         if (all_ascii(line)) continue;
-        if (line.size() >= kRecordWidth) line.resize(utf8_character_start(line, line.size() - 1));
-        if (!valid_utf8(line)) return FileCode::OneByte;
-        code = FileCode::Utf8;
+        cut_at_character_boundary(line, kRecordWidth);
+        if (valid_utf8(line)) {
+            ++valid;
+            continue;
+        }
+        if (invalid++ == 0) {
+            survey.odd_record = records;
+            survey.odd_line = unit_lines_read(run, unit);
+        }
     }
-    return code;
-}
-
-// The units (bit k for kUnits[k]) under which the record shows the fewest misfits.
-unsigned best_units(const RecordFits& fits, std::size_t r) {
-    std::int32_t least = fits[0][r].misfits;
-    for (const auto& f : fits) least = std::min(least, f[r].misfits);
-    unsigned set = 0;
-    for (std::size_t u = 0; u < fits.size(); ++u)
-        if (fits[u][r].misfits == least) set |= 1u << u;
-    return set;
-}
-
-// The unit of a set that is read when the set allows several: characters first, as documented.
-std::size_t preferred(unsigned set) {
-    return set & 1u ? 0 : set & 2u ? 1 : 2;
-}
-
-std::string number(std::int64_t n) {
-    return std::string(trim(int_to_text_left(n)));
+    if (valid == 0 && invalid == 0) return survey;
+    survey.code = valid > invalid ? FileSurvey::Code::Utf8 : FileSurvey::Code::OneByte;
+    if (invalid == 0 || survey.code == FileSurvey::Code::OneByte) survey.odd_record = 0;
+    return survey;
 }
 
 // Records read through FORMAT=, by one unit.
@@ -72,67 +77,335 @@ void read_formatted_record_fits(Run& run, int unit, ColumnUnit columns, std::vec
         if (record.blank()) continue;
         if (record.first() == kEndOfDataMark) break;
         record.move_responses_to_column_1();
-        fits.push_back({count_response_misfits(coder, cv, record.response(1)),
-                        unit_lines_read(run, unit)});
+        fits.push_back(judge_record(coder, cv, record.response(1), columns, record.column_unit(),
+                                    source.line_columns(), unit_lines_read(run, unit)));
     }
 }
 
-// The byte where column `column` (from 0) of the line starts when read by the unit; npos when
-// that column is the second of a wide character. Past the line's end, the bytes beyond it.
+// The byte where column `column` (from 0) of a UTF-8 line starts when read by characters or by
+// screen columns; npos when that column is the second of a wide character or lies past the end.
 std::size_t item_offset(std::string_view line, std::size_t column, ColumnUnit unit) {
-    if (unit == ColumnUnit::Bytes) return column;
     std::size_t at = 0, col = 0;
     while (col < column && at < line.size()) {
         col += unit == ColumnUnit::ScreenColumns ? static_cast<std::size_t>(display_width_at(line, at)) : 1;
         at += utf8_character_size(line, at);
     }
-    if (col > column) return std::string::npos;
-    return at + (column - col);
+    return col == column ? at : std::string::npos;
 }
 
 // Records of one line each, in fixed columns: the file read once, each line taken by the three
-// units, its responses from ITEM1= on as RecordLine moves them.
+// units, its responses from ITEM1= on as RecordLine moves them. Most often the line is ASCII from
+// its responses on: then only the columns before them need counting.
 void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFits& fits) {
     const ControlVariables& cv = run.cv;
     const ResponseCoder coder(cv);
     const auto from = static_cast<std::size_t>(std::max(cv.item1, 1) - 1);
     const std::size_t width = static_cast<std::size_t>(std::max(cv.ni, 0)) *
                               static_cast<std::size_t>(std::max(cv.xwide, 1));
+    fits.field_end = static_cast<std::int32_t>(std::min<std::size_t>(from + width, kRecordWidth));
     go_to_line(run, unit, first_line);
     std::string line, responses;
     LineColumns columns;
     while (read_unit_line(run, unit, line, kRecordWidth) == 0) {
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         if (line[0] == kEndOfDataMark) break;
+        cut_at_character_boundary(line, kRecordWidth);
+        const bool ascii = all_ascii(line);
+        const bool utf8 = ascii || valid_utf8(line);
+        std::size_t ascii_from = std::string::npos;  // of the characters reading
         for (std::size_t u = 0; u < kUnits.size(); ++u) {
-            // Most often the responses are ASCII: then only the columns before them need
-            // counting.
+            // An ASCII line reads alike in every unit.
+            if (ascii && u > 0) {
+                fits[u].push_back(fits[0].back());
+                continue;
+            }
             std::string_view cols = line;
-            std::size_t at = item_offset(line, from, kUnits[u]);
-            if (at == std::string::npos || !all_ascii(cols.substr(std::min(at, cols.size()), width))) {
-                cols = columns.decode(line, kUnits[u], cv.code_characters) ? std::string_view(line)
-                                                                           : columns.bytes;
+            std::size_t at = kUnits[u] == ColumnUnit::Bytes || !utf8 ? from : item_offset(line, from, kUnits[u]);
+            ColumnUnit read_in = utf8 ? kUnits[u] : ColumnUnit::Bytes;
+            std::size_t end = line.size();
+            // Screen columns start the responses where characters do when no wide character
+            // stands before them: the same reading.
+            if (u == 2 && ascii_from != std::string::npos && at == ascii_from) {
+                fits[u].push_back(fits[0].back());
+                continue;
+            }
+            if (at <= line.size() && all_ascii(cols.substr(at))) {
+                end = from + (line.size() - at);
+                if (u == 0) ascii_from = at;
+            }
+            else if (!columns.decode(line, kUnits[u], cv.code_characters)) {
+                cols = columns.bytes;
+                at = from;
+                end = cols.size();
+            } else {
                 at = from;
             }
             responses.assign(cols.substr(std::min(at, cols.size()), width));
             responses.resize(width, ' ');
-            fits[u].push_back(
-                {count_response_misfits(coder, cv, responses.data()), unit_lines_read(run, unit)});
+            fits[u].push_back(judge_record(coder, cv, responses.data(), kUnits[u], read_in, end,
+                                           unit_lines_read(run, unit)));
         }
     }
+}
+
+// A line of the longest record whose every column tells its place, for reading where FORMAT=
+// takes the responses from.
+class ColumnPlaces : public RecordLineSource {
+  public:
+    static constexpr std::uint32_t kPlaced = 0x100;  // above any byte a blank column stands as
+    ColumnPlaces() : line_(static_cast<std::size_t>(kRecordWidth), 'x'), places_(line_.size()) {
+        for (std::size_t k = 0; k < places_.size(); ++k)
+            places_[k] = kPlaced + static_cast<std::uint32_t>(k) + 1;
+    }
+    int next_line(std::string_view& line) override {
+        line = line_;
+        return 0;
+    }
+    const std::uint32_t* cells() const override { return places_.data(); }
+
+  private:
+    std::string line_;
+    std::vector<std::uint32_t> places_;
+};
+
+// The last column of a line that FORMAT= reads a response from; -1 when it cannot be told.
+std::int32_t formatted_field_end(const ControlVariables& cv) {
+    RecordFormat format;
+    if (compile_record_format(trim(cv.format), format) != 0) return -1;
+    const auto x = static_cast<std::int64_t>(std::max(cv.xwide, 1));
+    const std::int64_t count = std::min<std::int64_t>(cv.format_field_count, kRecordWidth / x);
+    std::vector<char> out(static_cast<std::size_t>(count * x));
+    std::vector<std::uint32_t> cells(out.size());
+    ColumnPlaces places;
+    bool several = false;
+    if (read_formatted_record(format, places, static_cast<std::int32_t>(x),
+                              static_cast<std::int32_t>(count), out.data(), cells.data(), &several) != 0)
+        return -1;
+    const std::int64_t from = static_cast<std::int64_t>(std::max(cv.item1, 1) - 1) * x;
+    const std::int64_t to = std::min<std::int64_t>(from + std::int64_t{std::max(cv.ni, 0)} * x, count * x);
+    std::int32_t end = -1;
+    for (std::int64_t k = from; k < to; ++k) {
+        const std::uint32_t c = cells[static_cast<std::size_t>(k)];
+        if (c > ColumnPlaces::kPlaced) end = std::max(end, static_cast<std::int32_t>(c - ColumnPlaces::kPlaced));
+    }
+    return end;
 }
 
 void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFits& fits) {
     const ControlVariables& cv = run.cv;
     // Delimited records have fields, not columns: nothing to tell.
     if (cv.delimiter != ' ') return;
-    if (trim(cv.format).empty())
+    if (trim(cv.format).empty()) {
         read_line_record_fits(run, unit, first_line, fits);
-    else
-        fits_by_each_unit(read_formatted_record_fits)(run, unit, first_line, fits);
+        return;
+    }
+    fits_by_each_unit(read_formatted_record_fits)(run, unit, first_line, fits);
+    fits.field_end = formatted_field_end(cv);
+}
+
+// ---- the decision from the fits
+
+// The unit of a set that is read when the set allows several: characters first, as documented.
+std::size_t preferred(unsigned set) {
+    return set & 1u ? 0 : set & 2u ? 1 : 2;
+}
+
+bool votes_at_all(const RecordFits& fits, std::size_t r) {
+    for (const auto& f : fits)
+        if (!f[r].own_unit) return false;
+    return true;
+}
+
+// Where the records end: the line end the most records share in one unit (the ASCII records
+// share theirs in every unit); between units where as many share an end, the one where the
+// layout ends the responses, else the one whose readings leave the fewest responses blank.
+std::int32_t common_end(const RecordFits& fits, std::size_t records) {
+    std::int32_t best_end = -1, best_count = 0;
+    std::int64_t best_blanks = 0;
+    std::vector<std::int32_t> count;
+    for (const auto& f : fits) {
+        count.assign(static_cast<std::size_t>(kRecordWidth) + 1, 0);
+        std::int64_t blanks = 0;
+        std::int32_t end = -1, most = 0;
+        for (std::size_t r = 0; r < records; ++r) {
+            if (!votes_at_all(fits, r)) continue;
+            blanks += f[r].blanks;
+            const auto e = static_cast<std::size_t>(std::clamp(f[r].end, 0, kRecordWidth));
+            if (++count[e] > most) {
+                most = count[e];
+                end = static_cast<std::int32_t>(e);
+            }
+        }
+        const bool better_tie = (end == fits.field_end) != (best_end == fits.field_end)
+                                    ? end == fits.field_end
+                                    : blanks < best_blanks;
+        if (most > best_count || (most == best_count && better_tie)) {
+            best_end = end;
+            best_count = most;
+            best_blanks = blanks;
+        }
+    }
+    return best_end;
+}
+
+// Whether a record ends short of the common end however it is read: the file holds lines cut
+// short, so a line that ends short in one reading may be one of them.
+bool cut_short(const RecordFits& fits, std::size_t r, std::int32_t end) {
+    for (const auto& f : fits)
+        if (f[r].end >= end) return false;
+    return true;
+}
+
+// What a record says: the units it allows (every unit when it cannot tell), and those it allows
+// without counting a reading that ends short against its unit.
+struct Vote {
+    unsigned units = kEveryUnit;
+    unsigned firm = kEveryUnit;
+};
+
+// The units among `among` that the end of the record leaves open: a reading whose line runs
+// past the common end is ruled out firmly; one that ends short of it is ruled out when another
+// reading ends there with its first response given (with a blank first response, the other
+// reading may as well be one of a line whose last responses were cut).
+Vote vote_by_end(const RecordFits& fits, std::size_t r, std::int32_t end, unsigned among) {
+    bool clean_fit = false;
+    for (std::size_t u = 0; u < fits.size(); ++u)
+        if ((among >> u & 1u) && fits[u][r].end == end && !fits[u][r].lead_blank) clean_fit = true;
+    Vote vote{0, 0};
+    for (std::size_t u = 0; u < fits.size(); ++u) {
+        if (!(among >> u & 1u)) continue;
+        const std::int32_t e = fits[u][r].end;
+        if (e > end) continue;
+        vote.firm |= 1u << u;
+        if (e == end || !clean_fit) vote.units |= 1u << u;
+    }
+    if (vote.firm == 0) vote.firm = among;
+    if (vote.units == 0) vote.units = vote.firm;
+    return vote;
+}
+
+Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
+    if (!votes_at_all(fits, r)) return {};
+    std::int32_t least = fits[0][r].evidence;
+    for (const auto& f : fits) least = std::min(least, f[r].evidence);
+    unsigned set = 0;
+    for (std::size_t u = 0; u < fits.size(); ++u)
+        if (fits[u][r].evidence == least) set |= 1u << u;
+    // Readings that show the same responses cannot be told apart by where the line ends.
+    bool differ = false;
+    const std::size_t first = preferred(set);
+    for (std::size_t u = 0; u < fits.size(); ++u)
+        if ((set >> u & 1u) && fits[u][r].field != fits[first][r].field) differ = true;
+    return differ ? vote_by_end(fits, r, end, set) : Vote{set, set};
+}
+
+[[noreturn]] void stop_not_alike(Run& run, const std::string& name, const RecordFits& fits,
+                                 std::size_t r, unsigned set, std::size_t other, unsigned other_set) {
+    fatal_message(run, msg::kRecordsNotAlignedAlike + number(static_cast<std::int64_t>(r) + 1) +
+                           msg::kRecordsNotAlignedLine + number(fits[0][r].line) +
+                           msg::kRecordsNotAlignedOf + name + msg::kRecordsNotAlignedLinesUp +
+                           msg::kColumnUnitWords[preferred(set)] + msg::kRecordsNotAlignedOther +
+                           number(static_cast<std::int64_t>(other) + 1) +
+                           msg::kRecordsNotAlignedLine + number(fits[0][other].line) +
+                           msg::kRecordsNotAlignedIn + msg::kColumnUnitWords[preferred(other_set)] +
+                           msg::kRecordsNotAlignedPad);
+}
+
+// The unit every vote allows; with none that all allow, the one the most votes allow. In a file
+// that holds lines cut short, a record that tells only by ending short in one reading gives way
+// to the records that tell firmly.
+ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fits) {
+    const std::size_t records = std::min({fits[0].size(), fits[1].size(), fits[2].size()});
+    const std::int32_t end = common_end(fits, records);
+    std::vector<Vote> votes(records);
+    bool cut = false;
+    unsigned firmly = kEveryUnit;
+    for (std::size_t r = 0; r < records; ++r) {
+        votes[r] = record_vote(fits, r, end);
+        cut = cut || (votes_at_all(fits, r) && cut_short(fits, r, end));
+        if (votes[r].units == votes[r].firm) firmly &= votes[r].firm;
+    }
+    // The first record of each set of units voted for.
+    std::array<std::size_t, kEveryUnit + 1> first_of;
+    first_of.fill(records);
+    std::array<std::int64_t, 3> allowed{};
+    unsigned agreed = kEveryUnit;
+    for (std::size_t r = 0; r < records; ++r) {
+        unsigned set = votes[r].units;
+        if (cut && set != votes[r].firm && (set & firmly) == 0) set = votes[r].firm;
+        if (set == kEveryUnit || set == 0) continue;
+        for (unsigned other = 1; other < kEveryUnit; ++other)
+            if ((other & set) == 0 && first_of[other] < records)
+                stop_not_alike(run, name, fits, r, set, first_of[other], other);
+        if (first_of[set] == records) first_of[set] = r;
+        for (std::size_t u = 0; u < allowed.size(); ++u) allowed[u] += set >> u & 1u;
+        agreed &= set;
+    }
+    if (agreed != 0) return kUnits[preferred(agreed)];
+    std::size_t best = 0;
+    for (std::size_t u = 1; u < allowed.size(); ++u)
+        if (allowed[u] > allowed[best]) best = u;
+    return kUnits[best];
+}
+
+void say(Run& run, const std::string& text) {
+    show_message_line(run, text);
+    write_report_text(run, text);
 }
 
 }  // namespace
+
+RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, const char* responses,
+                       ColumnUnit asked, ColumnUnit read_in, std::size_t end, std::int64_t line) {
+    // Bytes that can tell a unit when they are no code: letters, digits and the bytes of
+    // characters that are not ASCII. Other marks ("." and the like) stand for missing answers.
+    static const std::array<bool, 256> kTelling = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
+                                             (b >= 'a' && b <= 'z');
+        return t;
+    }();
+    const auto x = static_cast<std::size_t>(std::max(cv.xwide, 1));
+    const auto n = static_cast<std::size_t>(std::max(cv.ni, 0)) * x;
+    // Read by bytes, a byte of a UTF-8 character is a piece of it; read by screen columns, the
+    // filler is the second half of a wide character.
+    const unsigned split_from = read_in == ColumnUnit::Bytes ? 0x80 : 0x100;
+    const unsigned filler = read_in == ColumnUnit::ScreenColumns ? cv.code_characters.filler_byte() : 0x100;
+    RecordFit fit;
+    fit.end = static_cast<std::int32_t>(std::min<std::size_t>(end, kRecordWidth));
+    fit.own_unit = read_in == asked;
+    fit.line = line;
+    fit.field = static_cast<std::uint32_t>(std::hash<std::string_view>{}(std::string_view(responses, n)));
+    if (const std::int32_t* codes = coder.byte_codes()) {
+        for (std::size_t at = 0; at < n; ++at) {
+            const auto b = static_cast<unsigned char>(responses[at]);
+            if (b == ' ') {
+                ++fit.blanks;
+                fit.lead_blank = fit.lead_blank || at == 0;
+            } else if (b >= split_from || b == filler || (kTelling[b] && codes[b] == 0)) {
+                ++fit.evidence;
+            }
+        }
+        return fit;
+    }
+    for (std::size_t at = 0; at < n; at += x) {
+        bool blank = true, split = false, telling = false;
+        for (std::size_t k = 0; k < x; ++k) {
+            const auto b = static_cast<unsigned char>(responses[at + k]);
+            blank = blank && b == ' ';
+            split = split || b >= split_from || b == filler;
+            telling = telling || kTelling[b];
+        }
+        if (blank) {
+            ++fit.blanks;
+            fit.lead_blank = fit.lead_blank || at == 0;
+        } else if (split || (telling && coder.code(responses + at) == 0)) {
+            ++fit.evidence;
+        }
+    }
+    return fit;
+}
 
 RecordFitReader fits_by_each_unit(
     std::function<void(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits)> read) {
@@ -144,47 +417,23 @@ RecordFitReader fits_by_each_unit(
     };
 }
 
-std::int32_t count_response_misfits(const ResponseCoder& coder, const ControlVariables& cv,
-                                    const char* responses) {
-    const auto x = static_cast<std::size_t>(std::max(cv.xwide, 1));
-    std::int32_t misfits = 0;
-    for (std::int32_t i = 0; i < cv.ni; ++i)
-        if (coder.code(responses + static_cast<std::size_t>(i) * x) == 0) ++misfits;
-    return misfits;
-}
-
 ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const std::string& name,
-                              const RecordFitReader& read_fits) {
+                              const RecordFitReader& read_fits, std::int32_t field_end) {
+    const FileSurvey survey = survey_file(run, unit, first_line);
     // A one-byte code page reads a byte a column, as it always has.
-    const FileCode code = code_of_file(run, unit, first_line);
-    if (code == FileCode::OneByte) return ColumnUnit::Bytes;
-    if (code == FileCode::Ascii) return ColumnUnit::Characters;
+    if (survey.code == FileSurvey::Code::OneByte) return ColumnUnit::Bytes;
+    if (survey.code == FileSurvey::Code::Ascii) return ColumnUnit::Characters;
+    if (survey.odd_record > 0)
+        say(run, msg::kRecordNotUtf8 + number(survey.odd_record) + msg::kRecordNotUtf8Line +
+                     number(survey.odd_line) + msg::kRecordNotUtf8Of + name + msg::kRecordNotUtf8Tail);
     RecordFits fits;
     read_fits(run, unit, first_line, fits);
-    const std::size_t records =
-        std::min({fits[0].size(), fits[1].size(), fits[2].size()});
-    unsigned agreed = 7;
-    for (std::size_t r = 0; r < records; ++r) {
-        const unsigned set = best_units(fits, r);
-        if ((agreed & set) == 0) {
-            fatal_message(run, msg::kRecordsNotAlignedAlike + number(static_cast<std::int64_t>(r) + 1) +
-                                   msg::kRecordsNotAlignedLine + number(fits[0][r].line) +
-                                   msg::kRecordsNotAlignedOf + name + msg::kRecordsNotAlignedLinesUp +
-                                   msg::kColumnUnitWords[preferred(set)] +
-                                   msg::kRecordsNotAlignedBefore +
-                                   msg::kColumnUnitWords[preferred(agreed)] +
-                                   msg::kRecordsNotAlignedPad);
-        }
-        agreed &= set;
-    }
-    const ColumnUnit chosen = kUnits[preferred(agreed)];
-    if (chosen != ColumnUnit::Characters) {
-        const std::string said = (chosen == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
-                                                              : msg::kRecordsAlignedInScreenColumns) +
-                                 name;
-        show_message_line(run, said);
-        write_report_text(run, said);
-    }
+    if (fits.field_end < 0) fits.field_end = field_end;
+    const ColumnUnit chosen = unit_of_votes(run, name, fits);
+    if (chosen != ColumnUnit::Characters)
+        say(run, (chosen == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
+                                              : msg::kRecordsAlignedInScreenColumns) +
+                     name);
     return chosen;
 }
 

@@ -1,12 +1,18 @@
-// What a column of a data file is, decided once a file from the file itself. A file that is not
-// valid UTF-8 from its first record to its last is read a byte a column. In a UTF-8 file the
-// records share the columns of their responses: read with the wrong unit, a record whose name
-// holds characters of several bytes shows its responses one or more columns off (a name
-// character or a blank in an item column, the last response past its column). Each record is
-// read by characters, by bytes and by screen columns; the units under which the fewest of its
-// responses are no code of CODES= are the ones it agrees with. The file is read by the unit all
-// records agree with (characters when they all can be); records that agree with none of the
-// units of the records before them stop the run.
+// What a column of a data file is, decided once a file from the file itself. A file whose lines
+// that are not ASCII are mostly not valid UTF-8 is in a one-byte code page and read a byte a
+// column. In a UTF-8 file a record that is not valid UTF-8 (typed in a one-byte code page) is
+// read a byte a column on its own, said once; the other records share the columns of their
+// responses. Read with the wrong unit, a record whose name holds characters of several bytes
+// shows its responses one or more columns off. Each record is read by characters, by bytes and
+// by screen columns, and is evidence against a unit only where that reading shows something no
+// right reading shows: an item column holding a character that is no code (a letter or digit,
+// or a character not ASCII; blanks and marks such as "." are what missing responses look like),
+// or a piece of a character the reading splits. Where the item columns read alike under every
+// unit that is left, the end of the line tells: read in the right unit a record ends where the
+// other records end (the ASCII ones end alike in every unit), never past it, and short of it
+// only where its last responses are missing. A record that cannot tell never votes; the file is
+// read by the unit every vote allows (characters when they all can be, or when no record
+// tells); two records that each rule out the other's unit stop the run, naming both.
 #pragma once
 
 #include <array>
@@ -21,17 +27,31 @@
 
 namespace korvelan {
 
-// One record of a file read by one column unit: its responses that are no code, and the line of
-// the file it ends on.
+// One record of a file read by one column unit.
 struct RecordFit {
-    std::int32_t misfits;
-    std::int64_t line;
+    std::int32_t evidence = 0;  // item columns that rule the unit out
+    std::int32_t blanks = 0;    // blank responses
+    std::int32_t end = 0;       // columns of the line in the unit
+    std::uint32_t field = 0;    // digest of the responses as read
+    bool lead_blank = false;    // the first response is blank
+    bool own_unit = true;       // read in the unit asked (a line not valid UTF-8 is read by bytes)
+    std::int64_t line = 0;      // the line of the file the record ends on
 };
+
+// Judges the NI responses that stand one after another from `responses` (XWIDE bytes each, one
+// byte a column) of a record read in unit `read_in` when `asked` was asked; end is the line's
+// columns in that unit.
+RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, const char* responses,
+                       ColumnUnit asked, ColumnUnit read_in, std::size_t end, std::int64_t line);
 
 // Reads every record of the file on the unit whose records start after line first_line, by
 // characters, by bytes and by screen columns (fits[k] for ColumnUnit k), appending each record's
 // fit.
-using RecordFits = std::array<std::vector<RecordFit>, 3>;
+struct RecordFits : std::array<std::vector<RecordFit>, 3> {
+    // The column where the responses end in a line read in the right unit, where the layout
+    // fixes it (fixed columns); -1 else.
+    std::int32_t field_end = -1;
+};
 using RecordFitReader =
     std::function<void(Run& run, int unit, std::int64_t first_line, RecordFits& fits)>;
 // Such a reader made of one that reads the records by one unit (from where the unit stands),
@@ -40,18 +60,15 @@ RecordFitReader fits_by_each_unit(
     std::function<void(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits)> read);
 
 // The decision for the file on the unit whose records start after line first_line; name names
-// it in messages. A unit other than characters is said on the screen and in the report; records
-// that contradict each other stop the run. Leaves the unit anywhere.
+// it in messages. A unit other than characters, and a record read by bytes on its own, are said
+// on the screen and in the report; records that contradict each other stop the run. Leaves the
+// unit anywhere. field_end, when the reader leaves it unknown, is where the layout ends the
+// responses in a line.
 ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const std::string& name,
-                              const RecordFitReader& read_fits);
+                              const RecordFitReader& read_fits, std::int32_t field_end = -1);
 
 // The decision for data records (fixed columns, FORMAT=, delimited), as DataLineSource asks it.
 ColumnUnit decide_data_record_columns(Run& run, int unit, std::int64_t first_line,
                                       const std::string& name);
-
-// Of the NI responses that stand one after another from `responses` (XWIDE bytes each, one byte
-// a column), the number that are no code.
-std::int32_t count_response_misfits(const ResponseCoder& coder, const ControlVariables& cv,
-                                    const char* responses);
 
 }  // namespace korvelan

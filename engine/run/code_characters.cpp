@@ -34,6 +34,17 @@ unsigned char CodeCharacters::byte_at(std::string_view text, std::size_t at, std
     return count == 0 ? 0 : byte_of(cell_of(text, at, n));
 }
 
+unsigned char CodeCharacters::filler_byte() const {
+    // Bytes that never begin a character of valid UTF-8 first, then the stand-in bytes.
+    static constexpr unsigned char kCandidates[] = {0xC0, 0xC1, 0xF5, 0xF6, 0xF7, 0xF8,
+                                                    0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
+    for (unsigned char b : kCandidates)
+        if (!alone[b]) return b;
+    for (unsigned b = kLastStandIn; b >= kFirstStandIn; --b)
+        if (cell[b] == 0 && !alone[b]) return static_cast<unsigned char>(b);
+    return 0xFF;
+}
+
 namespace {
 
 // Replaces each character of several bytes of text by byte_for(its cell): a byte, 0 to leave

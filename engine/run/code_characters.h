@@ -27,6 +27,9 @@ struct CodeCharacters {
     unsigned char byte_of(std::uint32_t c) const;
     // The same for the character of n bytes at byte `at` of text.
     unsigned char byte_at(std::string_view text, std::size_t at, std::size_t n) const;
+    // A byte no code is and no character of valid UTF-8 begins with: what fills the second
+    // column of a wide character read by screen columns, so that it never scores.
+    unsigned char filler_byte() const;
 };
 
 // Replaces each character of several bytes of a code string by the byte that stands for it,

@@ -258,13 +258,19 @@ inline constexpr const char* kRecordsInput = " Records Input.";
 inline constexpr const char* kRecordsAlignedInBytes = " RECORDS ALIGNED IN BYTES: ";
 inline constexpr const char* kRecordsAlignedInScreenColumns = " RECORDS ALIGNED IN SCREEN COLUMNS: ";
 // " RECORDS NOT ALIGNED ALIKE: record <n> (line <l>) of <file> lines up its responses in <unit>,
-// the records before it in <unit>. Pad every record of the file alike."
+// record <m> (line <k>) in <unit>. Pad every record of the file alike."
 inline constexpr const char* kRecordsNotAlignedAlike = " RECORDS NOT ALIGNED ALIKE: record ";
 inline constexpr const char* kRecordsNotAlignedLine = " (line ";
 inline constexpr const char* kRecordsNotAlignedOf = ") of ";
 inline constexpr const char* kRecordsNotAlignedLinesUp = " lines up its responses in ";
-inline constexpr const char* kRecordsNotAlignedBefore = ", the records before it in ";
+inline constexpr const char* kRecordsNotAlignedOther = ", record ";
+inline constexpr const char* kRecordsNotAlignedIn = ") in ";
 inline constexpr const char* kRecordsNotAlignedPad = ". Pad every record of the file alike.";
+// " RECORD <n> (line <l>) OF <file> IS NOT UTF-8: READ A BYTE A COLUMN"
+inline constexpr const char* kRecordNotUtf8 = " RECORD ";
+inline constexpr const char* kRecordNotUtf8Line = " (line ";
+inline constexpr const char* kRecordNotUtf8Of = ") OF ";
+inline constexpr const char* kRecordNotUtf8Tail = " IS NOT UTF-8: READ A BYTE A COLUMN";
 inline constexpr const char* kColumnUnitWords[] = {"characters", "bytes", "screen columns"};
 // " NO DATA RECORDS: no <person word> record was found in <source>".
 inline constexpr const char* kNoDataRecords = " NO DATA RECORDS: no ";

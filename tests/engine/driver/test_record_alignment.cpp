@@ -184,13 +184,13 @@ TEST(RecordAlignment, EveryScriptAndCodingMeasuresAsItsAsciiTwin) {
     }
 }
 
-TEST(RecordAlignment, RecordsPaddedTwoWaysStopNamingTheFirstThatDisagrees) {
+TEST(RecordAlignment, RecordsPaddedTwoWaysStopNamingTwoThatDisagree) {
     for (Layout layout : {Layout::Fixed, Layout::Mforms}) {
         // Records 1-20 padded by characters, the rest by bytes.
         const Outcome o = run_layout(data_file(kScripts[2], Coding::Characters, Coding::Bytes, 20), layout);
         EXPECT_NE(o.status, 0);
         EXPECT_NE(o.screen.find(" RECORDS NOT ALIGNED ALIKE: record 21 (line 21) of d.txt lines up its "
-                                "responses in bytes, the records before it in characters."),
+                                "responses in bytes, record 1 (line 1) in characters."),
                   std::string::npos)
             << o.screen;
         EXPECT_TRUE(o.persons.empty());
