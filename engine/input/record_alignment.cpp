@@ -261,6 +261,10 @@ bool cut_short(const RecordFits& fits, std::size_t r, std::int32_t end) {
 struct Vote {
     unsigned units = kEveryUnit;
     unsigned firm = kEveryUnit;
+    // What the end says of a record whose responses read alike in every unit it allows (names
+    // after the items): it tells only the unit of its label, so it counts only where no record
+    // tells by its responses.
+    unsigned by_end_alone = kEveryUnit;
 };
 
 // The units among `among` that the end of the record leaves open: a reading whose line runs
@@ -296,7 +300,30 @@ Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
     const std::size_t first = preferred(set);
     for (std::size_t u = 0; u < fits.size(); ++u)
         if ((set >> u & 1u) && fits[u][r].field != fits[first][r].field) differ = true;
-    return differ ? vote_by_end(fits, r, end, set) : Vote{set, set};
+    if (differ) return vote_by_end(fits, r, end, set);
+    return Vote{set, set, vote_by_end(fits, r, end, set).units};
+}
+
+// Whether every record whose line reads alike in every unit (an ASCII line) ends at the common
+// end: where the ASCII lines end apart, the lines are not padded to one end and where they end
+// says nothing.
+bool ascii_lines_end_alike(const RecordFits& fits, std::size_t records, std::int32_t end) {
+    for (std::size_t r = 0; r < records; ++r) {
+        if (!votes_at_all(fits, r) || fits[0][r].end != fits[1][r].end || fits[0][r].end != fits[2][r].end)
+            continue;
+        if (fits[0][r].end != end) return false;
+    }
+    return true;
+}
+
+// Where no record tells by its responses, the unit every record's end allows, when they all
+// allow one; characters when they contradict each other or tell nothing.
+ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, std::int32_t end) {
+    if (!ascii_lines_end_alike(fits, votes.size(), end)) return ColumnUnit::Characters;
+    unsigned agreed = kEveryUnit;
+    for (const Vote& vote : votes)
+        if (vote.by_end_alone != 0) agreed &= vote.by_end_alone;
+    return agreed == 0 ? ColumnUnit::Characters : kUnits[preferred(agreed)];
 }
 
 [[noreturn]] void stop_not_alike(Run& run, const std::string& name, const RecordFits& fits,
@@ -341,6 +368,7 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
         for (std::size_t u = 0; u < allowed.size(); ++u) allowed[u] += set >> u & 1u;
         agreed &= set;
     }
+    if (agreed == kEveryUnit) return unit_of_ends(fits, votes, end);
     if (agreed != 0) return kUnits[preferred(agreed)];
     std::size_t best = 0;
     for (std::size_t u = 1; u < allowed.size(); ++u)

@@ -202,6 +202,33 @@ TEST(DataInput, PersonSelectionKeepsEveryRecordCountedAndCleansRejectedRecords) 
     EXPECT_EQ(a.person_label(2), "Bob");
 }
 
+// Names after the items read alike in every unit, so only where the lines end tells the unit of
+// the labels: padded to one end by characters or by bytes, the sex letter after the name is found
+// by PSELECT= either way; names left unpadded tell nothing and are read by characters, silently.
+TEST(DataInput, NamesAfterTheItemsAreCountedInTheUnitWhereTheLinesEnd) {
+    const std::vector<std::pair<std::string, char>> people = {
+        {"Ann", 'M'}, {"Пётр", 'M'}, {"Ян", 'F'}, {"Bob", 'F'}, {"Олег", 'M'}, {"Ева", 'F'}};
+    for (bool by_bytes : {false, true}) {
+        std::vector<std::string> data;
+        for (const auto& [name, sex] : people) {
+            std::size_t used = 0;
+            for (char c : name) used += by_bytes || (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            data.push_back("10 " + name + std::string(10 - used, ' ') + sex);
+        }
+        AnalysisRun a;
+        a.analyse(control({"NI=2", "ITEM1=1", "NAME1=4", "NAMLEN=11", "PSELECT=??????????M"}, {"a", "b"}, data));
+        ASSERT_EQ(a.exit_status, 0) << a.host.screen();
+        EXPECT_EQ(a.person_statuses(), (std::vector<int>{1, 1, -3, -3, 1, -3})) << by_bytes;
+        EXPECT_EQ(a.shows(" RECORDS ALIGNED IN BYTES"), by_bytes);
+    }
+    AnalysisRun loose;
+    loose.analyse(control({"NI=2", "ITEM1=1", "NAME1=4", "PSELECT=П*"}, {"a", "b"},
+                          {"10 Ann", "01 Пётр", "11 Ян", "00 Bob", "10 Олег"}));
+    ASSERT_EQ(loose.exit_status, 0) << loose.host.screen();
+    EXPECT_FALSE(loose.shows("RECORDS ALIGNED IN"));
+    EXPECT_EQ(loose.person_statuses(), (std::vector<int>{-3, 1, -3, -3, -3}));
+}
+
 // 4000 persons of 1100 items are scored in two blocks, on the worker threads: each person's
 // scores are its own whichever block and thread scored it, rejected persons' are missing.
 TEST(DataInput, ManyPersonsAreScoredInBlocksEachIntoItsOwnRecord) {
