@@ -262,8 +262,8 @@ struct Vote {
     unsigned units = kEveryUnit;
     unsigned firm = kEveryUnit;
     // What the end says of a record whose responses read alike in every unit it allows (names
-    // after the items): it tells only the unit of its label, so it counts only where no record
-    // tells by its responses.
+    // after the items): it tells only the unit of its label, so it only chooses among the units
+    // the responses of every record leave open.
     unsigned by_end_alone = kEveryUnit;
 };
 
@@ -316,14 +316,15 @@ bool ascii_lines_end_alike(const RecordFits& fits, std::size_t records, std::int
     return true;
 }
 
-// Where no record tells by its responses, the unit every record's end allows, when they all
-// allow one; characters when they contradict each other or tell nothing.
-ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, std::int32_t end) {
-    if (!ascii_lines_end_alike(fits, votes.size(), end)) return ColumnUnit::Characters;
-    unsigned agreed = kEveryUnit;
+// Of the units `among` that the records' responses leave open, the one every record's end
+// allows where they all allow one; else the first of them.
+ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, std::int32_t end,
+                        unsigned among) {
+    if (!ascii_lines_end_alike(fits, votes.size(), end)) return kUnits[preferred(among)];
+    unsigned agreed = among;
     for (const Vote& vote : votes)
         if (vote.by_end_alone != 0) agreed &= vote.by_end_alone;
-    return agreed == 0 ? ColumnUnit::Characters : kUnits[preferred(agreed)];
+    return kUnits[preferred(agreed == 0 ? among : agreed)];
 }
 
 [[noreturn]] void stop_not_alike(Run& run, const std::string& name, const RecordFits& fits,
@@ -368,8 +369,7 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
         for (std::size_t u = 0; u < allowed.size(); ++u) allowed[u] += set >> u & 1u;
         agreed &= set;
     }
-    if (agreed == kEveryUnit) return unit_of_ends(fits, votes, end);
-    if (agreed != 0) return kUnits[preferred(agreed)];
+    if (agreed != 0) return unit_of_ends(fits, votes, end, agreed);
     std::size_t best = 0;
     for (std::size_t u = 1; u < allowed.size(); ++u)
         if (allowed[u] > allowed[best]) best = u;

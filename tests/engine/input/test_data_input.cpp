@@ -221,6 +221,17 @@ TEST(DataInput, NamesAfterTheItemsAreCountedInTheUnitWhereTheLinesEnd) {
         EXPECT_EQ(a.person_statuses(), (std::vector<int>{1, 1, -3, -3, 1, -3})) << by_bytes;
         EXPECT_EQ(a.shows(" RECORDS ALIGNED IN BYTES"), by_bytes);
     }
+    // Codes of two bytes rule bytes out; a CJK name takes two screen columns.
+    std::vector<std::string> wide;
+    for (const auto& [name, sex] : std::vector<std::pair<std::string, char>>{
+             {"Ann", 'M'}, {"李明", 'M'}, {"王芳", 'F'}, {"Bob", 'F'}})
+        wide.push_back("АБ " + name + std::string(name.size() == 3 ? 7 : 6, ' ') + sex);
+    AnalysisRun screen;
+    screen.analyse(control({"NI=2", "ITEM1=1", "NAME1=4", "NAMLEN=11", "CODES=АБ", "KEY1=ББ", "PSELECT=??????????M"},
+                           {"a", "b"}, wide));
+    ASSERT_EQ(screen.exit_status, 0) << screen.host.screen();
+    EXPECT_EQ(screen.person_statuses(), (std::vector<int>{1, 1, -3, -3}));
+    EXPECT_TRUE(screen.shows(" RECORDS ALIGNED IN SCREEN COLUMNS"));
     AnalysisRun loose;
     loose.analyse(control({"NI=2", "ITEM1=1", "NAME1=4", "PSELECT=П*"}, {"a", "b"},
                           {"10 Ann", "01 Пётр", "11 Ян", "00 Bob", "10 Олег"}));
