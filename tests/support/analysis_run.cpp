@@ -1,5 +1,6 @@
 #include "tests/support/analysis_run.h"
 
+#include <ctime>
 #include <span>
 
 #include "engine/driver/run_analysis.h"
@@ -24,6 +25,15 @@ int AnalysisRun::analyse(const std::string& control, const std::vector<std::stri
     run.args = {dir.file("ctl.txt"), dir.file("out.txt"), "BATCH=Y"};
     run.args.insert(run.args.end(), extra.begin(), extra.end());
     run.input.stop_before_estimation = true;
+    exit_status = run_analysis(run);
+    return exit_status;
+}
+
+int AnalysisRun::run_whole(const std::string& control, const std::vector<std::string>& extra) {
+    run.fixed_time = std::tm{};
+    write_file(dir.file("ctl.txt"), control);
+    run.args = {dir.file("ctl.txt"), dir.file("out.txt"), "BATCH=Y"};
+    run.args.insert(run.args.end(), extra.begin(), extra.end());
     exit_status = run_analysis(run);
     return exit_status;
 }

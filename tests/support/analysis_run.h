@@ -24,6 +24,9 @@ struct AnalysisRun {
 
     // Writes the control file (lines joined with "\n") and runs the analysis in batch mode.
     int analyse(const std::string& control, const std::vector<std::string>& extra = {});
+    // The same, run whole (estimation, Tables, output files) at a fixed clock: the control file
+    // is dir's ctl.txt, the report its out.txt.
+    int run_whole(const std::string& control, const std::vector<std::string>& extra = {});
 
     // Work files read back through their readers: one row of NI values per person.
     std::vector<std::vector<int>> scores();

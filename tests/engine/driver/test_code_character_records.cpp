@@ -10,6 +10,7 @@
 
 #include "engine/driver/run_analysis.h"
 #include "engine/run/messages.h"
+#include "tests/support/analysis_run.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_host.h"
 
@@ -51,21 +52,6 @@ std::string responses_of(int p, const Codes& codes, const std::string& separator
 
 std::string person(int p) { return std::string("P") + char('0' + p / 10) + char('0' + p % 10); }
 
-std::string run_in(const ScratchDir& dir, const std::string& control) {
-    ScratchDir temp;
-    CwdGuard cwd;
-    TestHost host;
-    korvelan::Run run;
-    run.host = &host;
-    run.fixed_time = std::tm{};
-    host.settings.temp_directory = temp.path;
-    write_file(dir.file("ctl.txt"), control);
-    run.args = {dir.file("ctl.txt"), dir.file("out.txt"), "BATCH=Y"};
-    EXPECT_EQ(run_analysis(run), 0) << host.screen();
-    delete_work_files_at_exit(run);
-    return host.screen();
-}
-
 struct Measures {
     std::string pfile, ifile, screen;
 };
@@ -79,9 +65,9 @@ Measures delimited_run(const Codes& codes, char delimiter) {
     for (int i = 1; i <= 8; ++i) control += "I" + std::to_string(i) + "\n";
     control += "END LABELS\n";
     for (int p = 0; p < 40; ++p) control += person(p) + responses_of(p, codes, separator) + "\n";
-    ScratchDir dir;
-    const std::string screen = run_in(dir, control);
-    return {read_file(dir.file("p.txt")), read_file(dir.file("i.txt")), screen};
+    AnalysisRun a;
+    EXPECT_EQ(a.run_whole(control), 0) << a.host.screen();
+    return {read_file(a.dir.file("p.txt")), read_file(a.dir.file("i.txt")), a.host.screen()};
 }
 
 }  // namespace
@@ -116,9 +102,10 @@ TEST(CodeCharacterRecords, FormatEchoShowsTheLettersAndEntityWordsKeepTheirChara
         if (p == 5) responses.insert(6, " ");  // the empty field is a blank column
         data += "\u0418\u0432\u0430\u043d" + person(p) + " " + responses + "\n";
     }
-    ScratchDir dir;
-    write_file(dir.file("d.txt"), data);
-    const std::string screen = run_in(dir, control);
+    AnalysisRun a;
+    write_file(a.dir.file("d.txt"), data);
+    EXPECT_EQ(a.run_whole(control), 0) << a.host.screen();
+    const std::string screen = a.host.screen();
     const std::string first = data.substr(0, data.find('\n'));
     // The ruler counts the record's 16 columns, and both echoes show its letters.
     EXPECT_NE(screen.find("Input Data Record before FORMAT=:\n         1\n1234567890123456\n" +
@@ -126,7 +113,7 @@ TEST(CodeCharacterRecords, FormatEchoShowsTheLettersAndEntityWordsKeepTheirChara
                           first + "\n"),
               std::string::npos)
         << screen;
-    const std::string report = read_file(dir.file("out.txt"));
+    const std::string report = read_file(a.dir.file("out.txt"));
     EXPECT_NE(report.find("INPUT: 40 \u0421\u0442\u0443\u0434\u0435\u043d\u0442\u044b"), std::string::npos);
     EXPECT_NE(report.find(", 8 \u0417\u0430\u0434\u0430\u043d\u0438\u0435"), std::string::npos);
 }

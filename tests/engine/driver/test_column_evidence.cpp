@@ -11,6 +11,7 @@
 
 #include "engine/driver/run_analysis.h"
 #include "engine/run/messages.h"
+#include "tests/support/analysis_run.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_host.h"
 
@@ -47,13 +48,8 @@ std::vector<std::string> numbers_of(const std::string& file, std::size_t label_c
 // A run of the data with NI items from ITEM1=, the name in columns 1 to NAMLEN=.
 Outcome run_data(const std::string& data, int ni, int item1, const std::string& scoring,
                  const std::string& layout = "") {
-    ScratchDir dir, temp;
-    CwdGuard cwd;
-    TestHost host;
-    korvelan::Run run;
-    run.host = &host;
-    run.fixed_time = std::tm{};
-    host.settings.temp_directory = temp.path;
+    AnalysisRun a;
+    const ScratchDir& dir = a.dir;
     std::string control = "TITLE=Evidence\nNI=" + std::to_string(ni) + "\nNAME1=1\nNAMLEN=" +
                           std::to_string(item1 - 1) + "\nITEM1=" + std::to_string(item1) +
                           "\nPFILE=p.txt\nIFILE=i.txt\n" + scoring + layout + "&END\n";
@@ -65,12 +61,9 @@ Outcome run_data(const std::string& data, int ni, int item1, const std::string& 
         control.insert(control.find("&END"), "DATA=d.txt\n");
     for (int i = 1; i <= ni; ++i) control += "I" + std::to_string(i) + "\n";
     write_file(dir.file("d.txt"), data);
-    write_file(dir.file("c.txt"), control + "END LABELS\n");
-    run.args = {dir.file("c.txt"), dir.file("o.txt"), "BATCH=Y"};
     Outcome out;
-    out.status = run_analysis(run);
-    out.screen = host.screen();
-    delete_work_files_at_exit(run);
+    out.status = a.run_whole(control + "END LABELS\n");
+    out.screen = a.host.screen();
     if (file_exists(dir.file("p.txt"))) {
         out.persons = numbers_of(read_file(dir.file("p.txt")), 91);
         out.items = numbers_of(read_file(dir.file("i.txt")), 95);

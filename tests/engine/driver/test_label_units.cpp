@@ -16,6 +16,7 @@
 
 #include "engine/driver/run_analysis.h"
 #include "engine/run/messages.h"
+#include "tests/support/analysis_run.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_host.h"
 
@@ -64,13 +65,8 @@ std::vector<std::string> rows_of(const std::string& file, std::size_t label_colu
 }
 
 Outcome run_case(const std::vector<std::string>& names, const std::string& coding, const std::string& more) {
-    ScratchDir dir, temp;
-    CwdGuard cwd;
-    TestHost host;
-    korvelan::Run run;
-    run.host = &host;
-    run.fixed_time = std::tm{};
-    host.settings.temp_directory = temp.path;
+    AnalysisRun a;
+    const ScratchDir& dir = a.dir;
     std::string data, control = "TITLE=Labels\nNI=12\nNAME1=1\nITEM1=21\nCODES=01\nDATA=d.txt\n"
                                 "PFILE=p.txt\nIFILE=i.txt\n" + more + "&END\n";
     for (int p = 0; p < 45; ++p) {
@@ -83,19 +79,16 @@ Outcome run_case(const std::vector<std::string>& names, const std::string& codin
         control += padded(names[static_cast<std::size_t>(i + 1) % 8], coding == "bytes" ? "" : coding, 8) +
                    static_cast<char>('A' + i % 3) + std::to_string(1 + i % 2) + "\n";
     write_file(dir.file("d.txt"), data);
-    write_file(dir.file("c.txt"), control + "END LABELS\n");
-    run.args = {dir.file("c.txt"), dir.file("o.txt"), "BATCH=Y"};
     Outcome out;
-    out.status = run_analysis(run);
-    out.screen = host.screen();
-    delete_work_files_at_exit(run);
+    out.status = a.run_whole(control + "END LABELS\n");
+    out.screen = a.host.screen();
     if (!file_exists(dir.file("p.txt"))) return out;
     out.pfile = read_file(dir.file("p.txt"));
     out.persons = rows_of(out.pfile, 91);
     out.items = rows_of(read_file(dir.file("i.txt")), 95);
     bool in = false;
     std::size_t cut = std::string::npos;
-    for (const std::string& line : crlf_lines(read_file(dir.file("o.txt")))) {
+    for (const std::string& line : crlf_lines(read_file(dir.file("out.txt")))) {
         if (line.find("TABLE ") <= 1) {
             in = line.find("TABLE 27.") <= 1 || line.find("TABLE 28.") <= 1 || line.find("TABLE 30.") <= 1;
             cut = std::string::npos;
