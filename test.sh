@@ -38,8 +38,27 @@ if echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { ret
   mapfile -t fuzz_targets < <(tools/fuzz.sh --list)
   build_quiet build-fuzz -j "$jobs" --target "${fuzz_targets[@]/#/fuzz_}"
   mkdir -p build-fuzz/logs
-  printf '%s\n' "${fuzz_targets[@]}" | xargs -P 4 -I{} sh -c \
-    'tools/fuzz.sh {} 10 >build-fuzz/logs/{}.log 2>&1 || { tail -40 build-fuzz/logs/{}.log; echo "fuzz target {} failed"; exit 1; }'
+  # Runs one target; on failure prints the end of its log and one line that names the target, its
+  # exit status and what the findings folder holds (a crash, a hang, memory), so that a fault
+  # found by the fuzzer cannot be taken for a target the script does not know.
+  fuzz_one() {
+    local target="$1" log="build-fuzz/logs/$1.log" status=0
+    tools/fuzz.sh "$target" 10 >"$log" 2>&1 || status=$?
+    [ "$status" = 0 ] && return 0
+    tail -40 "$log"
+    local found
+    found=$(cd "build-fuzz/findings/$target" 2>/dev/null && ls) || found=""
+    if [ -n "$found" ]; then
+      echo "fuzz target $target failed (exit $status): findings in build-fuzz/findings/$target: $(echo $found)"
+    else
+      echo "fuzz target $target failed (exit $status) without a finding: see $log"
+    fi
+    return 1
+  }
+  export -f fuzz_one
+  failed=0
+  printf '%s\n' "${fuzz_targets[@]}" | xargs -P 4 -I{} bash -c 'fuzz_one "$1"' _ {} || failed=1
+  [ "$failed" = 0 ] || { echo "The fuzz step failed: see the lines above."; exit 1; }
   echo "Fuzzed ${#fuzz_targets[@]} readers for 10 seconds each."
 else
   echo "No clang with libFuzzer: fuzz step skipped."

@@ -11,7 +11,11 @@ targets=(control data iafile pafile idfile pdfile iweight pweight safile edfile 
 if [ "${1:-}" = "--list" ]; then printf '%s\n' "${targets[@]}"; exit 0; fi
 [ $# -ge 2 ] || { echo "usage: tools/fuzz.sh TARGET SECONDS [libFuzzer options] | --list" >&2; exit 2; }
 target="$1" seconds="$2"; shift 2
-printf '%s\n' "${targets[@]}" | grep -qx "$target" || { echo "unknown fuzz target: $target" >&2; exit 2; }
+# Membership by a loop, not by a pipe into "grep -q": under pipefail a reader that stops at its
+# first match can kill the writer with SIGPIPE and fail the test although the target is listed.
+known=0
+for t in "${targets[@]}"; do [ "$t" = "$target" ] && known=1; done
+[ "$known" = 1 ] || { echo "unknown fuzz target: $target (known: ${targets[*]})" >&2; exit 2; }
 
 if [ ! -f build-fuzz/build.ninja ]; then
   CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -16,7 +16,11 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libeigen3-dev qt6-base
 need_install() {
   local missing=()
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    # The status is read whole into a variable: a pipe into "grep -q" may fail under pipefail
+    # when grep stops before dpkg-query has written everything.
+    local status
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || status=""
+    case "$status" in *"install ok installed"*) ;; *) missing+=("$p") ;; esac
   done
   printf '%s\n' "${missing[@]}"
 }
