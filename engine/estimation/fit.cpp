@@ -72,12 +72,12 @@ struct OutsideSums {
 // the entry has no measure. Items and persons are one sweep of the scored responses.
 void count_entries_outside_their_scale(Run& run) {
     AnalysisArrays& a = run.arrays;
-    std::vector<OutsideSums> items(static_cast<std::size_t>(a.items) + 1),
-        persons(static_cast<std::size_t>(a.persons) + 1);
     bool any = false;
     for (int i = 1; i <= a.items; ++i) any = any || inestimable(a.item_status[i]);
     for (int p = 1; p <= a.persons; ++p) any = any || inestimable(base_status(a.person_status[p]));
     if (!any) return;
+    std::vector<OutsideSums> items(static_cast<std::size_t>(a.items) + 1),
+        persons(static_cast<std::size_t>(a.persons) + 1);
     PersonData data(run);
     for (int p = 1; p <= a.persons; ++p) {
         const int ps = base_status(a.person_status[p]);
