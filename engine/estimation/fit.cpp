@@ -48,40 +48,63 @@ bool shows_as_zero(double value, int decimals) {
 
 namespace {
 
-// An inestimable item whose responses all fall in categories its group's scale left out (a top
-// category no other item of the group uses, answered by every person, leaves with the item
-// that made it extreme): its responses are real, so its count and raw score are those of the
-// measured persons' responses, each at its scored value, and the report says why the item has
-// no measure.
-void count_items_outside_their_scale(Run& run) {
+bool inestimable(int s) { return s == status::kInestimableHigh || s == status::kInestimableLow; }
+
+// The responses of one entry without a measure: whether any lies in its scale, and the count
+// and raw score of those given to measured entries of the other side.
+struct OutsideSums {
+    double count = 0.0, raw = 0.0;
+    bool answered = false, in_scale = false;
+
+    void add(int value, bool scale, bool counted, double weight) {
+        answered = true;
+        in_scale = in_scale || scale;
+        if (counted) count += weight, raw += weight * value;
+    }
+    bool outside() const { return answered && !in_scale; }
+};
+
+// An inestimable entry whose responses all fall in categories the scale left out: a top (or
+// bottom) category nobody else uses, answered throughout by one item or one person, leaves the
+// scale with the entry that made it extreme. Its responses are real, so its count and raw score
+// are those of its responses to the measured entries of the other side (an item's weighted by
+// the persons', a person's by the items'), each at its scored value, and the report says why
+// the entry has no measure. Items and persons are one sweep of the scored responses.
+void count_entries_outside_their_scale(Run& run) {
     AnalysisArrays& a = run.arrays;
-    std::vector<std::int32_t> items;
-    for (int i = 1; i <= a.items; ++i)
-        if (a.item_status[i] == status::kInestimableHigh || a.item_status[i] == status::kInestimableLow)
-            items.push_back(i);
-    if (items.empty()) return;
-    const PersonData data(run);
-    std::vector<double> count(items.size(), 0.0), raw(items.size(), 0.0);
-    std::vector<char> in_scale(items.size(), 0), answered(items.size(), 0);
+    bool any = false;
+    for (int i = 1; i <= a.items; ++i) any = any || inestimable(a.item_status[i]);
+    for (int p = 1; p <= a.persons; ++p) any = any || inestimable(base_status(a.person_status[p]));
+    if (!any) return;
+    std::vector<OutsideSums> items(static_cast<std::size_t>(a.items) + 1),
+        persons(static_cast<std::size_t>(a.persons) + 1);
+    PersonData data(run);
     for (int p = 1; p <= a.persons; ++p) {
-        if (base_status(a.person_status[p]) < status::kExtremeMinimum) continue;
+        const int ps = base_status(a.person_status[p]);
+        const bool person_out = inestimable(ps);
+        if (ps < status::kExtremeMinimum && !person_out) continue;
         const std::uint8_t* x = data.scores(p);
-        const bool measured = base_status(a.person_status[p]) > 0;
         const double wp = person_weight(a, p);
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            const int i = items[k], v = x[i - 1];
-            if (v == 255) continue;
-            answered[k] = 1;
-            if (recoded_category(a, a.item_group[i], v) >= 0) in_scale[k] = 1;
-            if (measured) count[k] += wp, raw[k] += wp * v;
+        for (int i = 1; i <= a.items; ++i) {
+            const int is = a.item_status[i], v = x[i - 1];
+            const bool item_out = inestimable(is) && ps >= status::kExtremeMinimum;
+            if (v == 255 || !(item_out || (person_out && is >= status::kExtremeMinimum))) continue;
+            const bool scale = recoded_category(a, a.item_group[i], v) >= 0;
+            if (item_out) items[i].add(v, scale, ps > 0, wp);
+            else persons[p].add(v, scale, is > 0, item_weight(a, i));
         }
     }
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (in_scale[k] || !answered[k]) continue;
-        const int i = items[k];
-        a.item_count[i] = static_cast<float>(count[k]);
-        a.item_raw_score[i] = static_cast<float>(raw[k]);
+    for (int i = 1; i <= a.items; ++i) {
+        if (!items[i].outside()) continue;
+        a.item_count[i] = static_cast<float>(items[i].count);
+        a.item_raw_score[i] = static_cast<float>(items[i].raw);
         show_message_line(run, msg::kItemOutsideScale + std::to_string(i) + msg::kItemOutsideScaleReason);
+    }
+    for (int p = 1; p <= a.persons; ++p) {
+        if (!persons[p].outside()) continue;
+        data.record(p)[record_field::kCount] = static_cast<float>(persons[p].count);
+        data.record(p)[record_field::kRawScore] = static_cast<float>(persons[p].raw);
+        show_message_line(run, msg::kPersonOutsideScale + std::to_string(p) + msg::kPersonOutsideScaleReason);
     }
 }
 
@@ -152,7 +175,7 @@ void compute_fit_statistics(Run& run, const EstimationSettings& settings,
                              msg::kResidualFileName, 'W', zuu);
     }
     finish_fit_statistics(run, settings, sums, observer);
-    count_items_outside_their_scale(run);
+    count_entries_outside_their_scale(run);
 }
 
 }  // namespace korvelan

@@ -210,6 +210,9 @@ int estimate_prox_steps(AnalysisArrays& a, const EstimationSettings& settings,
             if (number != k) {
                 move_slot(a, slot, f + number);
                 a.category_recoded[f + a.category_value[f + number]] = number;
+                // The bottom category has no step below it: a free step estimated for the
+                // category under a dropped bottom one goes, as in a run without the dropped one.
+                if (number == 0 && a.category_status[f] < status::kAnchored) a.step_calibration[f] = 0.0f;
             }
             ++number;
         }

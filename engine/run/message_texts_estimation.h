@@ -25,6 +25,12 @@ inline constexpr const char* kUnusedStepAnchorBelowReason =
 inline constexpr const char* kItemOutsideScale = " WARNING: ITEM ";
 inline constexpr const char* kItemOutsideScaleReason =
     " HAS NO MEASURE: ITS RESPONSES ARE ALL IN CATEGORIES NO COUNTED RESPONSE OF ITS GROUP USES";
+// A person without a measure whose responses all lie in categories no other counted response
+// uses: " WARNING: PERSON 8 HAS NO MEASURE: HIS RESPONSES ARE ALL IN CATEGORIES NO OTHER COUNTED
+// RESPONSE USES".
+inline constexpr const char* kPersonOutsideScale = " WARNING: PERSON ";
+inline constexpr const char* kPersonOutsideScaleReason =
+    " HAS NO MEASURE: HIS RESPONSES ARE ALL IN CATEGORIES NO OTHER COUNTED RESPONSE USES";
 inline constexpr const char* kNoNonExtremeEntries = "No Non-Extreme Persons or Items, see RFILE=";
 inline constexpr const char* kPointBiserialMemory =
     " bytes of memory not available. Point-biserial computation failed.";

@@ -1,12 +1,14 @@
 // Categories the estimation counts no response in once CUTLO=/CUTHI= trimming has dropped some:
-// step anchors on them are named and left out, as at the first numbering; and an item whose
-// responses all lie in categories its group's scale left out keeps its count and score.
+// step anchors on them are named and left out, as at the first numbering; and an item or a
+// person whose responses all lie in categories the scale left out keeps its count and score.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,42 @@ std::vector<std::string> step_lines_of(const std::string& path, int item) {
     for (const std::string& l : crlf_lines(read_file(path)))
         if (l.starts_with(head)) out.push_back(l.substr(0, 9));
     return out;
+}
+
+// Six items coded 1-5: 50 simulated persons who answer 1-4 (top) or 2-5, under decimal person
+// weights, then `such` persons who answer 5 (top) or 1 on every item.
+std::string outside_data(char model, bool top, bool one_scale, std::size_t such) {
+    const std::vector<SimulatedGroup> g = simulated_groups({{-1, -.5, 0, 0, .5, 1}}, std::string(1, model));
+    std::vector<std::vector<int>> rows = simulated_rows(g, 50, {}, 29);
+    for (std::vector<int>& row : rows)
+        for (int& x : row) x = (top ? std::min(x, 3) : std::max(x, 1)) + 1;
+    rows.insert(rows.end(), such, std::vector<int>(6, top ? 5 : 1));
+    std::string control = simulated_control(
+        g, rows, "LCONV=.00001\nRCONV=.0001\nUDECIM=4\nTABLES=0\nPWEIGHT=*\n1-17 1.25\n18-34 .75\n35-52 1.5\n*\n");
+    return one_scale ? control : control.replace(control.find("GROUPS=AAAAAA"), 13, "GROUPS=0");
+}
+
+// The records of an output file after its headings match those of the run without the `extra`
+// entries at its end, word for word but for numbers that differ by at most a unit of their last
+// decimal: two runs that set out from other PROX start values converge to within the
+// convergence limits, not to the same bits.
+void expect_same_values(const std::string& path, const std::string& without, std::size_t extra) {
+    std::vector<std::string> a = crlf_lines(read_file(path)), b = crlf_lines(read_file(without));
+    for (std::vector<std::string>* lines : {&a, &b})
+        std::erase_if(*lines, [](const std::string& l) { return l.starts_with(';') && !l.starts_with(";  "); });
+    ASSERT_EQ(a.size(), b.size() + extra) << path;
+    for (std::size_t n = 0; n < b.size(); ++n) {
+        std::istringstream x(a[n]), y(b[n]);
+        std::string u, v;
+        bool same = true;
+        while (same && x >> u) {
+            char* end = nullptr;
+            const double d = y >> v ? std::fabs(std::strtod(u.c_str(), &end) - std::strtod(v.c_str(), nullptr)) : 1;
+            same = u == v || (u.find('.') != std::string::npos && *end == 0 &&
+                              d < 1.5 * std::pow(10.0, -static_cast<double>(u.size() - u.find('.') - 1)));
+        }
+        EXPECT_TRUE(same && !(y >> v)) << a[n] << "\n" << b[n];
+    }
 }
 
 }  // namespace
@@ -182,4 +220,59 @@ TEST(TrimmedAnchorRuns, ItemAnsweredOnlyInACategoryOutsideItsScaleKeepsItsCountA
         EXPECT_EQ(items[8].score, 4 * measured);
         EXPECT_EQ(items[7].status, 1);
     }
+}
+
+// Persons 51 and 52 answer every item in a category no other person uses (5 above the others'
+// 1-4, or 1 below their 2-5): each is extreme, so the category leaves the scale with him and he
+// has no measure. His answers are real: PFILE= keeps their count and score, the run names him,
+// and every other row is that of the run without him, under R, S and F, GROUPS=0 and one scale.
+TEST(TrimmedAnchorRuns, PersonAnsweringOnlyACategoryNoOtherUsesKeepsHisCountAndScore) {
+    struct Setting {
+        char model;
+        bool top, one_scale;
+    };
+    std::vector<Setting> settings;
+    std::vector<ProgramJob> jobs;
+    std::vector<ScratchDir> dirs(12), temps(12);
+    for (const char model : {'R', 'S', 'F'})
+        for (const bool top : {true, false})
+            for (const bool one_scale : {true, false}) {
+                const std::size_t n = settings.size();
+                settings.push_back({model, top, one_scale});
+                for (const std::string k : {"0", "1", "2"}) {
+                    write_file(dirs[n].file("c" + k + ".txt"), outside_data(model, top, one_scale, std::stoul(k)));
+                    jobs.push_back(job(dirs[n], temps[n], {"PFILE=p" + k + ".txt", "IFILE=i" + k + ".txt",
+                                                          "SFILE=s" + k + ".txt"}));
+                    jobs.back().args[0] = "c" + k + ".txt", jobs.back().args[1] = "o" + k + ".txt";
+                }
+            }
+    const std::vector<JobResult> r = run_jobs(jobs, 4);
+    for (std::size_t n = 0; n < settings.size(); ++n)
+        for (std::size_t such = 1; such < 3; ++such) {
+            const Setting& c = settings[n];
+            SCOPED_TRACE(std::string(1, c.model) + (c.top ? " top" : " bottom") +
+                         (c.one_scale ? ", one scale, " : ", GROUPS=0, ") + std::to_string(such));
+            const JobResult& run = r[3 * n + such];
+            ASSERT_EQ(r[3 * n].exit_status, 0) << r[3 * n].screen;
+            ASSERT_EQ(run.exit_status, 0) << run.screen;
+            const std::string k = std::to_string(such), report = read_file(dirs[n].file("o" + k + ".txt"));
+            const std::vector<MeasureRecord> persons = read_measure_file(dirs[n].file("p" + k + ".txt"));
+            ASSERT_EQ(persons.size(), 50 + such);
+            for (std::size_t e = 51; e <= 50 + such; ++e) {
+                const std::string warning = " WARNING: PERSON " + std::to_string(e) +
+                                            " HAS NO MEASURE: HIS RESPONSES ARE ALL IN CATEGORIES NO OTHER COUNTED RESPONSE USES";
+                EXPECT_NE(run.screen.find(warning), std::string::npos) << run.screen;
+                EXPECT_NE(report.find(warning), std::string::npos);
+                EXPECT_EQ(persons[e - 1].status, c.top ? -4 : -5);
+                EXPECT_EQ(persons[e - 1].count, 6);
+                EXPECT_EQ(persons[e - 1].score, c.top ? 30 : 6);
+            }
+            std::size_t named = 0;
+            for (std::size_t at = run.screen.find("NO MEASURE"); at != std::string::npos; at = run.screen.find("NO MEASURE", at + 1))
+                ++named;
+            EXPECT_EQ(named, such) << run.screen;
+            for (const char* file : {"p", "i", "s"})
+                expect_same_values(dirs[n].file(file + k + ".txt"), dirs[n].file(file + std::string("0.txt")),
+                                   *file == 'p' ? such : 0);
+        }
 }
