@@ -33,14 +33,16 @@ struct BatchWindow : Frame {
             if (a->text() == "Run batch file") a->trigger();
     }
 
-    // Serves the window's events until it shows the text (within two minutes, for loaded machines).
-    bool wait_for(const std::string& text) {
+    // Serves the window's events until a line from the `from`th on shows the text (within two
+    // minutes, for loaded machines). A second run of the same batch waits from the lines after the
+    // first run's, whose end line is the same text.
+    bool wait_for(const std::string& text, std::size_t from = 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!shows(text) && std::chrono::steady_clock::now() < deadline) {
+        while (!shows(text, from) && std::chrono::steady_clock::now() < deadline) {
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return shows(text);
+        return shows(text, from);
     }
 };
 

@@ -129,9 +129,11 @@ struct Frame {
         for (int i = 1; i <= store.line_count(); ++i) all.emplace_back(store.line(i));
         return all;
     }
-    bool shows(const std::string& text) const {
-        for (const std::string& line : lines())
-            if (line.find(text) != std::string::npos) return true;
+    // Whether a line from the `from`th on (0-based) holds the text.
+    bool shows(const std::string& text, std::size_t from = 0) const {
+        const std::vector<std::string> all = lines();
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].find(text) != std::string::npos) return true;
         return false;
     }
     QAction* action(int id) const { return window->menus().action(id); }

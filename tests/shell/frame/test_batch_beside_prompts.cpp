@@ -65,7 +65,7 @@ TEST(BatchBesidePrompts, ItsLinesAreShownAboveTheWaitingPromptAndAnswerNothing) 
         const std::size_t earlier = f.lines().size() - 1;  // the lines above the prompt
         f.window->text_window().type_text(half);
         f.run_batch(batch);
-        ASSERT_TRUE(f.wait_for(ended)) << "the batch did not end";
+        ASSERT_TRUE(f.wait_for(ended, earlier + 1)) << "the batch did not end";
         EXPECT_TRUE(f.window->host().read_waiting());
         const std::vector<std::string> lines = f.lines();
         ASSERT_GE(lines.size(), earlier + 2);
