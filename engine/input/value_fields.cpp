@@ -105,11 +105,11 @@ std::vector<Field> hand_fields(std::string_view line) {
     return fields;
 }
 
-// A number written with a decimal comma ("-0,25", "1,5e-3"): the same text with a point.
+// A number written with a decimal comma ("-0,25", ",5", "1,5e-3"): the same text with a point.
 bool decimal_comma_number(std::string_view text, std::string& with_point) {
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos ||
-        text.find('.') != std::string_view::npos || comma == 0 || !is_digit(text[comma - 1]) ||
+        text.find('.') != std::string_view::npos || (comma > 0 && !is_digit(text[comma - 1]) && text[comma - 1] != '-') ||
         comma + 1 >= text.size() || !is_digit(text[comma + 1]))
         return false;
     with_point = std::string(text);

@@ -152,6 +152,21 @@ std::vector<Shape> program_layouts() {
     }
     shapes.push_back({"UTF-8 mark before CSV", "\xEF\xBB\xBF" + layout('Y', true, false), kLayoutMeasures,
                       kLayoutWeights});
+    // A spreadsheet's save: every row padded with empty fields to the widest, ';' between the
+    // fields of a German one, with decimal commas; and a file whose entity line was deleted.
+    std::string padded, german;
+    for (std::string line : korvelan::testing::crlf_lines(layout('Y', true, false))) {
+        const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+        padded += line + std::string(16 - std::min<std::size_t>(fields, 16), ',') + "\r\n";
+        for (char& c : line) c = c == ',' ? ';' : c == '.' && line.find("FILE FOR") == std::string::npos ? ',' : c;
+        // The flag field of the column line holds the separator: it keeps its quotes.
+        if (line.starts_with(";;")) line = "\";\"" + line.substr(1);
+        german += line + std::string(16 - std::min<std::size_t>(fields, 16), ';') + "\r\n";
+    }
+    shapes.push_back({"CSV padded", padded, kLayoutMeasures, kLayoutWeights});
+    shapes.push_back({"CSV padded, German", german, kLayoutMeasures, kLayoutWeights});
+    const std::string csv = layout('Y', true);
+    shapes.push_back({"CSV without its entity line", csv.substr(csv.find('\n') + 1), kLayoutMeasures, kLayoutWeights});
     return shapes;
 }
 
