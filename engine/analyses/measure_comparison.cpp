@@ -10,6 +10,7 @@
 #include "engine/analyses/scratch_block.h"
 #include "engine/input/data_input.h"
 #include "engine/input/measure_lines.h"
+#include "engine/input/value_fields.h"
 #include "engine/input/work_files.h"
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
@@ -34,6 +35,8 @@ std::size_t statistic_field(char column) {
 // The lines of a measure file, with the file errors reported.
 bool read_measure_lines(Run& run, const std::string& path, std::vector<std::string>& lines) {
     const int status = read_text_file_lines(run, path, lines);
+    // Taken by their fields, as a spreadsheet may have saved the file again.
+    if (status == 0) lines = lines_by_fields(lines).lines;
     if (status == 0) return true;
     report_file_error(run, path, status == -3 ? 'O' : 'R');
     return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/input/measure_lines.h"
+#include "engine/input/value_fields.h"
+#include "engine/input/value_file_tally.h"
 #include "engine/run/file_units.h"
 #include "engine/run/keyword_table.h"
 #include "engine/run/message_texts.h"
@@ -21,15 +23,6 @@ struct EntryValue {
     int status = -1;
 };
 
-// What a file set: the entries given a value, whether any line held an entry and a value, and
-// the entries whose measure-file record says they have no measure.
-struct FileTally {
-    std::int64_t set = 0;
-    bool value_lines = false;
-    std::int64_t left_out = 0;
-    std::string shown;  // the file's name in messages
-};
-
 // The file as the run's messages name it: as the user named it, or, for a scratch copy of an
 // in-line list or a file built from label columns, by the keyword that asked for it ("IWEIGHT="),
 // the scratch name being no name the user knows.
@@ -40,109 +33,58 @@ std::string shown_file_name(std::string_view name, std::string ControlVariables:
     return std::string(trim(name));
 }
 
-// A line about what a file set: on the screen and in the report, as the count of records input
-// (a report line begins with its page-control column).
-void show_and_report(Run& run, const std::string& text) {
-    if (run.host) run.host->write_text_window_line(text);
-    write_wide_report_line(run, " " + text);
-}
-
-bool digit_at(std::string_view text, std::size_t i) {
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
-
-// A hand-written line whose value is followed by a comma and more digits ("3 1,5") was written
-// with a decimal comma: the value is read as the digits before the comma, and the line is named
-// with the number as it was meant.
-void name_decimal_comma(Run& run, std::string_view name, std::size_t line_number,
-                        std::string_view raw, const EntryValue& ev, const NumbersInLine& r) {
-    if (r.status != 0 || !r.more || r.value_end >= raw.size() || raw[r.value_end] != ',' ||
-        !digit_at(raw, r.value_end - 1) || !digit_at(raw, r.value_end + 1))
-        return;
-    // A value with a point of its own is followed by a separating comma.
-    if (raw.substr(r.value_begin, r.value_end - r.value_begin).find('.') != std::string_view::npos)
-        return;
-    std::size_t end = r.value_end + 1;
-    while (digit_at(raw, end)) ++end;
-    std::string meant(raw.substr(r.value_begin, end - r.value_begin));
-    meant[r.value_end - r.value_begin] = '.';
-    std::string entries = std::string(trim(int_to_text_left(ev.first)));
-    if (ev.last != ev.first) entries += "-" + std::string(trim(int_to_text_left(ev.last)));
-    show_and_report(
-        run, msg::kLineNumber +
-                 std::string(trim(int_to_text_left(static_cast<std::int64_t>(line_number)))) +
-                 msg::kLineOf + std::string(trim(name)) + msg::kLineQuoted +
-                 std::string(trim(raw)) + msg::kReadAs + entries + " " +
-                 std::string(trim(format_count_text(ev.value, "(F10.2)"))) +
-                 msg::kDecimalCommaWrite + meant);
-}
-
-// The lines of an edit file, whole.
-std::vector<std::string> edit_file_lines(Run& run, std::string_view name) {
-    open_edit_file(run, name);
-    std::vector<std::string> lines;
-    std::string line;
-    while (read_edit_file_line(run, name, line, std::string::npos)) lines.push_back(line);
-    return lines;
-}
-
-// Reads the value lines of an anchor or weight file and hands each usable one, with its cleaned
-// text, to `use`, which returns how many entries it set. A record of a measure file read back
-// (any layout, with or without headings) is read through the measure-line reader and gives its
-// numeric field `field`; the writer's headings are known by their shape, a ";" record is a
+// Reads the value lines of an anchor, weight or pivot file and hands each usable one to `use`,
+// which returns how many entries it set. The file is taken by its fields as the tool that wrote
+// it laid them out (value_fields.h). A record of a measure file read back (any layout, with or
+// without headings) is read through the measure-line reader and gives its numeric field `field`
+// (0: none, a pivot file); the writer's headings are known by their shape, a ";" record is a
 // comment as every ";" line, and a record of an entry without a measure is left out and counted.
-// Any other line is an entry and a value, as in a file made by hand.
+// Any other line is an entry and a value, as in a file made by hand, its fields named by a row of
+// names when the file has one (the value's name: `value_name`); a line whose value is no number
+// is named and sets nothing.
 template <typename Use>
 FileTally read_value_lines(Run& run, std::string_view name, std::string_view shown, std::int32_t n,
-                           std::size_t field, Use use) {
-    const std::vector<std::string> lines = edit_file_lines(run, name);
+                           std::size_t field, std::string_view value_name, Use use) {
+    const std::vector<std::string> raw = read_edit_file_lines(run, name);
+    const FieldLines file = lines_by_fields(raw);
+    const std::vector<std::string>& lines = file.lines;
     const std::vector<bool> heading = measure_heading_flags(lines);
+    const FieldNames names = field_names(lines, heading, value_name);
     FileTally tally;
     tally.shown = std::string(shown);
+    tally.holds_semicolon = file.holds_semicolon;
+    tally.decimal_commas = file.decimal_commas;
     MeasureLine record;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (heading[k]) continue;
-        std::string text = lines[k];
-        if (parse_measure_line(text, false, record) && record.record) {
+        if (heading[k] || (names.found && k == names.heading_line)) continue;
+        const bool under_names = names.found && k > names.heading_line;
+        // Records of a measure file whose columns were moved are read by their names.
+        const bool by_names = under_names && names.program && !names.standard;
+        if (field > 0 && !by_names && parse_measure_line(lines[k], false, record) && record.record) {
             tally.value_lines = true;
             float value = 0;
             if (!measure_line_value(record, field, value)) {
                 if (record.first >= 1 && record.first <= n)
                     tally.left_out += std::min(record.last, n) - record.first + 1;
             } else if (!record.flagged)
-                tally.set += use(EntryValue{record.first, record.last, value, 0}, text);
+                tally.set += use(EntryValue{record.first, record.last, value, 0}, lines[k]);
             continue;
         }
+        std::string text = lines[k];
         if (text.size() > kEditLineWidth) text.resize(kEditLineWidth);
-        const std::string raw = text;
-        if (!clean_value_line(text)) continue;
-        std::string numbers = text;
-        const NumbersInLine r = read_numbers_in_line(numbers);
-        const EntryValue ev{r.first, r.last, r.value, r.status};
-        if (r.status == 0 && r.first >= 1) tally.value_lines = true;
-        name_decimal_comma(run, shown, k + 1, raw, ev, r);
-        tally.set += use(ev, text);
+        const ValueRow row = read_value_row(text, under_names ? names : FieldNames{}, 1);
+        if (row.kind == ValueRow::Kind::Named) name_value_line(run, tally, k + 1, raw[k], row);
+        if (row.kind != ValueRow::Kind::Entry || row.value_missing) continue;
+        if (row.first >= 1) tally.value_lines = true;
+        if (row.without_measure) {
+            if (row.first <= n) tally.left_out += std::min(row.last, n) - row.first + 1;
+            continue;
+        }
+        tally.decimal_commas = tally.decimal_commas || row.decimal_comma;
+        tally.set += use(EntryValue{row.first, row.last, static_cast<float>(row.numbers[0]), 0},
+                         std::string(trim(raw[k])));
     }
     return tally;
-}
-
-// The lines that end the reading of a file: how many entries had no measure, and what it set
-// (" 4 ITEMS ANCHORED FROM: a.txt"; " NO ITEM ANCHORED FROM: b.txt" with the likely cause when
-// no line held an entry and a value).
-void show_file_tally(Run& run, const FileTally& tally, std::string_view word,
-                     std::string_view plural, std::string_view what) {
-    const std::string& file = tally.shown;
-    if (tally.left_out > 0)
-        show_and_report(run, " " + std::string(trim(int_to_text_left(tally.left_out))) + " " +
-                                 std::string(trim(plural)) + msg::kWithoutMeasureLeftOut + file);
-    if (tally.set > 0) {
-        show_and_report(run, " " + std::string(trim(int_to_text_left(tally.set))) + " " +
-                                 std::string(trim(tally.set == 1 ? word : plural)) +
-                                 std::string(what) + file);
-        return;
-    }
-    show_and_report(run, msg::kNoneSet + std::string(trim(word)) + std::string(what) + file +
-                             (tally.value_lines ? "" : msg::kNoEntryAndValueLine));
 }
 
 bool anchor_entry(std::vector<std::int8_t>& status, std::vector<float>& measure, std::int32_t e,
@@ -176,7 +118,7 @@ void read_anchor_lines(Run& run, const AnchorTarget& t, std::string_view name) {
         run, name,
         shown_file_name(name, t.side == EntitySide::Items ? &ControlVariables::iafile
                                                           : &ControlVariables::pafile),
-        t.n, kMeasureField, [&](const EntryValue& ev, const std::string&) {
+        t.n, kMeasureField, "MEASURE", [&](const EntryValue& ev, const std::string&) {
             std::int64_t anchored = 0;
             if (ev.first < 1 || ev.first > t.n || ev.status != 0) return anchored;
             const float logit = entry_anchor_to_logits(t.units, ev.value);
@@ -259,7 +201,7 @@ std::int16_t read_weight_file(Run& run, std::vector<float>& weights, std::int32_
     const FileTally tally = read_value_lines(
         run, file_name,
         shown_file_name(file_name, items ? &ControlVariables::iweight : &ControlVariables::pweight),
-        n, kWeightField, [&](const EntryValue& ev, const std::string& line) {
+        n, kWeightField, "WEIGHT", [&](const EntryValue& ev, const std::string& line) {
             std::int64_t set = 0;
             if (ev.first < 1 || ev.first > n || ev.status != 0) return set;
             if (ev.value < 0.0f) {
@@ -292,36 +234,23 @@ void read_pivot_file(Run& run, const std::vector<std::int32_t>& item_group, std:
     ni = std::max<std::int32_t>(0, std::min(ni, static_cast<std::int32_t>(item_group.size()) - 1));
     show_window_line(run, std::string(msg::kPivotsFrom) + std::string(trim(file_name)));
     offer_in_edit_menu(run, msg::kMenuPivotFile, file_name);
-    open_edit_file(run, file_name);
-    std::string line;
-    std::vector<float> values(2);
-    std::string rest;
-    FileTally tally;
-    while (read_edit_file_line(run, file_name, line)) {
-        if (!clean_value_line(line, "+")) continue;
-        const std::string cleaned = line;
-        int first = 0, last = 0, status = 0;
-        split_entry_and_value(line, first, values, status, rest, last);
-        tally.value_lines = tally.value_lines || first >= 1;
-        if (first < 1 || first > ni) continue;
-        if (status != 0) {
-            // The value could not be read: no pivot is set from it.
-            std::string shown = cleaned;
-            left_justify_in_place(shown);
-            close_unit(run, unit::kEdit);
-            fatal_message(run, std::string(msg::kInvalidPivotLine) + std::string(trim(shown)));
-        }
-        for (std::int32_t i = first; i <= std::min(last, ni); ++i) {
-            const std::int32_t g = item_group[static_cast<std::size_t>(i)];
-            if (g < 1 || g > groups) continue;
-            const auto gi = static_cast<std::size_t>(g);
-            if (group_pivot_flag[gi] != 'N') continue;
-            group_pivot[gi] = values[1];
-            group_pivot_flag[gi] = 'Y';
-            ++tally.set;
-        }
-    }
-    tally.shown = shown_file_name(file_name, &ControlVariables::pivot);
+    // The first pivot given for a group holds.
+    FileTally tally = read_value_lines(
+        run, file_name, shown_file_name(file_name, &ControlVariables::pivot), ni, 0, "",
+        [&](const EntryValue& ev, const std::string&) {
+            std::int64_t set = 0;
+            if (ev.first < 1 || ev.first > ni) return set;
+            for (std::int32_t i = ev.first; i <= std::min(ev.last, ni); ++i) {
+                const std::int32_t g = item_group[static_cast<std::size_t>(i)];
+                if (g < 1 || g > groups) continue;
+                const auto gi = static_cast<std::size_t>(g);
+                if (group_pivot_flag[gi] != 'N') continue;
+                group_pivot[gi] = ev.value;
+                group_pivot_flag[gi] = 'Y';
+                ++set;
+            }
+            return set;
+        });
     show_file_tally(run, tally, msg::kPivotWord, msg::kPivotsWord, msg::kSetFrom);
 }
 

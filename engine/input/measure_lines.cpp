@@ -1,5 +1,6 @@
 #include "engine/input/measure_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -217,7 +218,18 @@ bool column_heading(std::string_view line, std::vector<std::string>& names) {
     if (line.starts_with(";ENTRY MEASURE ")) return true;
     if (!separated_line(line)) return false;
     names = separated_fields(line);
-    return names.size() > 2 && names[0] == ";" && names[1] == "ENTRY" && names[2] == "MEASURE";
+    // Columns moved or left out by hand keep their names.
+    return names.size() > 2 && std::find(names.begin(), names.end(), "ENTRY") != names.end() &&
+           std::find(names.begin(), names.end(), "MEASURE") != names.end();
+}
+
+// A line of one field: the title or the date of a separated file.
+bool one_field_line(std::string_view line) {
+    line = trim(without_mark(line));
+    if (line.size() > 1 && line.front() == '"' && line.back() == '"' &&
+        line.find('"', 1) == line.size() - 1)
+        return true;
+    return !line.empty() && !separated_line(line) && line.front() != ';';
 }
 
 // The first heading line: ";" and the entity word in 12 display columns before " FILE FOR", or
@@ -241,7 +253,14 @@ std::vector<bool> measure_heading_flags(const std::vector<std::string>& lines) {
     std::vector<bool> heading(lines.size(), false);
     std::vector<std::string> names;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (column_heading(lines[k], names)) heading[k] = true;
+        if (column_heading(lines[k], names)) {
+            heading[k] = true;
+            // A separated file whose entity line was deleted: its title and date stand above.
+            for (std::size_t j = k; !names.empty() && j > 0 && j + 2 > k && !heading[j - 1] &&
+                                    one_field_line(lines[j - 1]);
+                 --j)
+                heading[j - 1] = true;
+        }
         if (!entity_heading(lines[k])) continue;
         heading[k] = true;
         // The title and the date stand between the entity line and the column line.

@@ -1,6 +1,11 @@
 #include "engine/input/step_files.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "engine/input/measure_lines.h"
+#include "engine/input/value_fields.h"
+#include "engine/input/value_file_tally.h"
 
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
@@ -142,48 +147,66 @@ void read_step_deletion_file(StepContext& c, const std::string& name) {
     close_unit(c.run, unit::kEdit);
 }
 
+// Step k of group g anchored from a file line; true when it now holds the line's value.
+bool anchor_step_from_line(StepContext& c, std::int32_t g, std::int32_t k, const ValueRow& row,
+                           const AnchorSource& from) {
+    if (!c.valid_group(g) || k < 0) return false;
+    if (k > c.top(g)) {
+        say_too_large(c.run, k, msg::kCategoryWord, c.top(g));
+        return false;
+    }
+    if (!anchor_value_stands(c, g, k, from)) return false;
+    const bool readable = !row.value_missing;
+    anchor_step(c, g, k, readable, readable ? static_cast<float>(row.numbers.back()) : 0.0f);
+    const std::size_t s = c.slot(g, k);
+    return readable && s != 0 && c.category_status[s] == status::kAnchored;
+}
+
+// The step anchor file, read by its fields as the anchor files are: with one group each line
+// names a category and its value, with several an item (standing for its group), a category and
+// a value. The reading ends with the line that says how many steps it anchored.
 void read_step_anchor_file(StepContext& c, const std::string& name) {
     show_window_line(c.run, std::string(msg::kStepAnchorsFrom) + std::string(trim(name)));
     offer_in_edit_menu(c.run, msg::kMenuStepAnchor, name);
-    open_edit_file(c.run, name);
-    std::string line;
+    const std::vector<std::string> raw = read_edit_file_lines(c.run, name);
+    const FieldLines file = lines_by_fields(raw);
+    const std::vector<bool> heading = measure_heading_flags(file.lines);
+    const FieldNames names = field_names(file.lines, heading, "");
+    FileTally tally;
+    tally.shown = std::string(trim(name));
+    tally.holds_semicolon = file.holds_semicolon;
+    tally.decimal_commas = file.decimal_commas;
+    std::vector<std::size_t> anchored;
     AnchorSource from{name, 0};
-    while (read_edit_file_line(c.run, name, line)) {
-        ++from.line;
-        if (!clean_value_line(line)) continue;
-        const std::string cleaned = line;
+    for (std::size_t line = 0; line < file.lines.size(); ++line) {
+        from.line = static_cast<int>(line + 1);
+        if (heading[line] || (names.found && line == names.heading_line)) continue;
+        std::string text = file.lines[line];
+        if (text.size() > kEditLineWidth) text.resize(kEditLineWidth);
+        const ValueRow row =
+            read_value_row(text, names.found && line > names.heading_line ? names : FieldNames{}, c.one_group() ? 1 : 2);
+        if (row.kind == ValueRow::Kind::Named) name_value_line(c.run, tally, line + 1, raw[line], row);
+        if (row.kind != ValueRow::Kind::Entry) continue;
+        tally.decimal_commas = tally.decimal_commas || row.decimal_comma;
+        std::vector<std::pair<std::int32_t, std::int32_t>> steps;  // group and category
         if (c.one_group()) {
-            int k = 0, last = 0, status = 0;
-            float value = 0.0f;
-            parse_numbers_in_line(line, k, value, status, last);
-            if (!first_field_is_entry(line)) continue;
-            if (k > c.top(1)) {
-                say_too_large(c.run, k, msg::kCategoryWord, c.top(1));
+            steps.emplace_back(1, row.first);
+        } else {
+            // The category is a whole number; a line without it or its value sets nothing.
+            if (row.numbers.size() < 2 || row.numbers[0] != static_cast<double>(nint(row.numbers[0])) ||
+                row.first < 1 || row.first > c.layout.ni)
                 continue;
-            }
-            if (anchor_value_stands(c, 1, k, from)) anchor_step(c, 1, k, status == 0, value);
-            continue;
+            for (std::int32_t g : groups_of_items(c, row.first, row.last)) steps.emplace_back(g, nint(row.numbers[0]));
         }
-        int first = 0, last = 0, k = 0;
-        float value = 0.0f;
-        const int status = parse_entry_value_line(line, first, k, value, last);
-        if (first < 1 || first > c.layout.ni) continue;
-        if (status != 0) {
-            // The value field is there but is not a number: nothing is anchored from it.
-            show_message_line(c.run,
-                              std::string(msg::kSafileValueProblem) + std::string(trim(cleaned)));
-            continue;
-        }
-        for (std::int32_t i = first; i <= std::min(last, c.layout.ni); ++i) {
-            const std::int32_t g = c.group_of(i);
-            if (!c.valid_group(g) || k < 0) break;
-            if (k > c.top(g)) {
-                say_too_large(c.run, k, msg::kCategoryWord, c.top(g));
-                break;
-            }
-            if (anchor_value_stands(c, g, k, from)) anchor_step(c, g, k, true, value);
+        tally.value_lines = tally.value_lines || !row.value_missing;
+        for (const auto& [g, k] : steps) {
+            if (!anchor_step_from_line(c, g, k, row, from)) continue;
+            const std::size_t s = c.slot(g, k);
+            if (std::find(anchored.begin(), anchored.end(), s) == anchored.end()) anchored.push_back(s);
         }
     }
+    tally.set = static_cast<std::int64_t>(anchored.size());
+    show_file_tally(c.run, tally, msg::kStepWord, msg::kStepsWord, msg::kAnchoredFrom);
 }
 
 // With several groups: the group of a typed item; 0 when the typed list ends.

@@ -141,6 +141,29 @@ int copy_into_spool(const std::string& path, int spool) {
     return err;
 }
 
+// The copy on disk of a pipe or device read as an input file, made at its first opening: the
+// control reader's check and the reader of the file then read the same lines, and a pipe is
+// never waited on twice. False, with errno set, when it cannot be made.
+bool copy_of_special_file(Run& run, const std::string& path, std::string& copy) {
+    const auto known = run.units.pipe_copies.find(path);
+    if (known != run.units.pipe_copies.end()) {
+        copy = known->second;
+        return true;
+    }
+    const std::size_t n = run.units.pipe_copies.size();
+    copy = work_file_path(run, "Q" + std::to_string(n / 10 % 10) + std::to_string(n % 10));
+    const int fd = open_private_work_file(copy, O_RDWR, true);
+    const int err = fd < 0 ? errno : copy_into_spool(path, fd);
+    if (fd >= 0) ::close(fd);
+    if (err != 0) {
+        ::unlink(copy.c_str());
+        errno = err;
+        return false;
+    }
+    run.units.pipe_copies[path] = copy;
+    return true;
+}
+
 }  // namespace
 
 bool is_run_work_file(const Run& run, const std::string& path) {
@@ -176,7 +199,12 @@ int open_unit(Run& run, int unit, const std::string& path, OpenMode mode) {
         f = open_work_file(path, mode);
     } else {
         switch (mode) {
-            case OpenMode::Read: f = std::fopen(path.c_str(), "rb"); break;
+            case OpenMode::Read: {
+                std::string copy;
+                if (!special) f = std::fopen(path.c_str(), "rb");
+                else if (copy_of_special_file(run, path, copy)) f = std::fopen(copy.c_str(), "rb");
+                break;
+            }
             case OpenMode::Replace:
             case OpenMode::Write: f = std::fopen(path.c_str(), "wb"); break;
             case OpenMode::Append: f = std::fopen(path.c_str(), "ab"); break;
@@ -203,14 +231,15 @@ int open_unit(Run& run, int unit, const std::string& path, OpenMode mode) {
         else std::rewind(f);
     }
     run.units.open[unit] = UnitFile{f, path, mode != OpenMode::Read, {}};
-    if (special) set_extras(f, UnitExtras{{}, true, false, {}});
+    if (special && mode != OpenMode::Read) set_extras(f, UnitExtras{{}, true, false, {}});
     if (mode == OpenMode::Read) remember_input_file(run, path);
     run.rs.io_status = 0;
     return 0;
 }
 
 int open_data_unit(Run& run, int unit, const std::string& path) {
-    if (!is_special_file(path)) return open_unit(run, unit, path, OpenMode::Read);
+    if (!is_special_file(path) || run.units.pipe_copies.count(path) > 0)
+        return open_unit(run, unit, path, OpenMode::Read);
     close_unit(run, unit);
     // One spool a unit: the files of a list are read one after another.
     const std::string spool = work_file_path(run, "S" + std::to_string(unit / 10 % 10) + std::to_string(unit % 10));

@@ -99,17 +99,24 @@ inline constexpr const char* kSetFrom = " SET FROM: ";
 inline constexpr const char* kPivotWord = "PIVOT";
 inline constexpr const char* kPivotsWord = "PIVOTS";
 inline constexpr const char* kNoneSet = " NO ";
-inline constexpr const char* kNoEntryAndValueLine =
-    ": no line of entry and value (a ';' starts a comment)";
-// " LINE 1 OF comma.txt: '3 1,5' READ AS 3 1: a decimal comma? Write 1.5"
+inline constexpr const char* kNoEntryAndValueLine = ": no line of entry and value";
+// Given only for a file that holds a ';'.
+inline constexpr const char* kSemicolonComment = " (a ';' starts a comment)";
+// " LINE 3 OF a.txt: '3–5 1.5': '3–5' IS NO NUMBER: NOTHING SET"
+inline constexpr const char* kFieldNoNumber = "': '";
+inline constexpr const char* kNoNumberNothingSet = "' IS NO NUMBER: NOTHING SET";
+// " LINE 2 OF a.txt: '3,1,5': '1,5' A DECIMAL COMMA OR TWO FIELDS? NOTHING SET"
+inline constexpr const char* kCommaUnclear = "': '";
+inline constexpr const char* kNothingSet = "' A DECIMAL COMMA OR TWO FIELDS? NOTHING SET";
+// Said once for a file whose numbers were written with decimal commas (fields separated by ';'
+// or tabs, or a line of an entry and one value "3 1,5").
+inline constexpr const char* kDecimalCommasRead = " DECIMAL COMMAS READ AS DECIMAL POINTS IN: ";
+// " LINE 3 OF a.txt: ..." names a line that sets nothing.
 inline constexpr const char* kLineNumber = " LINE ";
 inline constexpr const char* kLineOf = " OF ";
 inline constexpr const char* kLineQuoted = ": '";
-inline constexpr const char* kReadAs = "' READ AS ";
-inline constexpr const char* kDecimalCommaWrite = ": a decimal comma? Write ";
 inline constexpr const char* kPivotsFrom = " Processing Pivots from: ";
 inline constexpr const char* kMenuPivotFile = "Edit pivot file PIVOT =";
-inline constexpr const char* kInvalidPivotLine = "Invalid line in PIVOT= of: ";
 
 // Work-file failures of the data input (item-label columns, MFORMS=).
 inline constexpr const char* kProblemWithWorkFile = "PROBLEM WITH WORK FILE.";
@@ -133,7 +140,6 @@ inline constexpr const char* kLargerThanMaximum = " IS LARGER THAN MAXIMUM SPECI
 inline constexpr const char* kCategoryWord = "CATEGORY";
 inline constexpr const char* kItemNumberWord = "ITEM";
 inline constexpr const char* kNumberColon = " NUMBER: ";
-inline constexpr const char* kSafileValueProblem = "Value problem in SAFILE=: ";
 inline constexpr const char* kSmallerThanLowestScored = " IS SMALLER THAN LOWEST SCORED ";
 inline constexpr const char* kStepAnchorUnscored = " WARNING: NO CODE SCORES STEP ANCHOR ";
 inline constexpr const char* kSafileWord = "SAFILE=";

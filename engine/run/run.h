@@ -55,6 +55,9 @@ struct UnitFile {
 
 struct FileUnits {
     std::map<int, UnitFile> open;
+    // A pipe, FIFO or device named as an input file is read through once: its copy on disk, by
+    // the name it was given, serves every later opening of that name.
+    std::map<std::string, std::string> pipe_copies;
 };
 
 // One column of a report line: the bytes of one character, the first in the lowest byte (an

@@ -158,3 +158,32 @@ TEST_F(PipeRuns, AFailedRunLeavesNoCopyOfThePipe) {
     EXPECT_NE(r.screen.find("line 3 of /dev/stdin holds NUL bytes"), std::string::npos) << r.screen;
     EXPECT_EQ(list_dir(temp.path), std::vector<std::string>{});
 }
+
+// Every edit and list file is read once, so that standard input fed by a pipe serves any file
+// keyword as it serves the data: the file is read whole, and the run ends.
+TEST_F(PipeRuns, EditFilesFromStandardInputAreReadOnce) {
+    struct Case {
+        const char* keyword;
+        const char* text;
+        const char* shown;  // "" : the run ends whole
+    };
+    const Case cases[] = {
+        {"IAFILE", "1 0.5\n2 1\n", " 2 ITEMS ANCHORED FROM: /dev/stdin"},
+        {"PAFILE", "1 0.5\n", " 1 PERSON ANCHORED FROM: /dev/stdin"},
+        {"IWEIGHT", "1 2\n", " 1 ITEM WEIGHTED FROM: /dev/stdin"},
+        {"PWEIGHT", "1 2\n", " 1 PERSON WEIGHTED FROM: /dev/stdin"},
+        {"SAFILE", "1 0\n", " 1 STEP ANCHORED FROM: /dev/stdin"},
+        {"PIVOT", "1 0.5\n", " 1 PIVOT SET FROM: /dev/stdin"},
+        {"PDFILE", "3\n", ""},
+        {"EDFILE", "1 1 0\n", ""},
+        {"TFILE", "1\n", ""},
+        {"ILFILE", "1 First\n", ""},
+    };
+    for (const Case& c : cases) {
+        write_file(dir.file("edit.txt"), control("DATA=d.txt\n" + std::string(c.keyword) + "=/dev/stdin"));
+        const ProgramResult r = run_korvelan_fed(dir.path, {"edit.txt", "out.txt", "BATCH=Y"}, temp.path, c.text, 30);
+        EXPECT_EQ(r.exit_status, 0) << c.keyword << ": " << r.screen;
+        EXPECT_NE(r.screen.find(c.shown), std::string::npos) << c.keyword << ": " << r.screen;
+        EXPECT_EQ(list_dir(temp.path), std::vector<std::string>{}) << c.keyword;
+    }
+}

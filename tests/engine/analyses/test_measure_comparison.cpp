@@ -107,6 +107,11 @@ TEST(MeasureComparison, PersonAndItemFilesOfEveryLayoutAreReadWhole) {
                 for (const std::string& l : lines) saved += resaved(l) + "\r\n";
                 write_file(a.dir.file("saved.txt"), saved);
                 expect_whole(compare(a, 'L', 'M', "saved.txt", "saved.txt"), "saved " + name);
+                // Every row padded with empty fields to the widest, as a spreadsheet saves it.
+                std::string padded;
+                for (const std::string& l : lines) padded += resaved(l) + (l.find(',') == std::string::npos ? ",,,,,,,,,,,,,,,," : "") + "\r\n";
+                write_file(a.dir.file("padded.txt"), padded);
+                expect_whole(compare(a, 'L', 'M', "padded.txt", "padded.txt"), "padded " + name);
             }
         }
         // Stars for the measure of the second record on the right: it is left out and counted.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/input/anchors.h"
+#include "engine/input/step_files.h"
 #include "tests/engine/input/edit_file_fixture.h"
 
 using namespace korvelan;
@@ -65,6 +66,8 @@ struct Shape {
     std::string named{};  // the end of a line the reading shows ("" : none but the tally)
 };
 
+const char* const kCommas = " DECIMAL COMMAS READ AS DECIMAL POINTS IN: {file}";
+
 std::vector<Shape> hand_written_shapes() {
     const Values pair{{1, .5f}, {2, .75f}};
     const Values range{{3, 1.5f}, {4, 1.5f}, {5, 1.5f}};
@@ -91,12 +94,34 @@ std::vector<Shape> hand_written_shapes() {
         {"leading zeros", "01 0.5\n002 0.75\n", pair, pair},
         // All 13 numbers of a record: the measure anchors, the last (WEIGHT) weighs.
         {"13 numbers", "1 0.5 1 16 12 .6 .9 .1 .8 .2 0 .5 2.5\n", {{1, .5f}}, {{1, 2.5f}}},
-        {"semicolons", "3;1,5\n5;-0,25\n", {}, {}, ": no line of entry and value (a ';' starts a comment)"},
-        {"semicolons with a heading", "item;measure\n3;1,5\n", {}, {},
-         ": no line of entry and value (a ';' starts a comment)"},
-        // Read as before, and named.
-        {"decimal commas", "3 1,5\n5 -0,25\n", {{3, 1.0f}, {5, 0.0f}}, {{5, 0.0f}},
-         "LINE 2 OF {file}: '5 -0,25' READ AS 5 0: a decimal comma? Write -0.25"},
+        // Fields separated by ';' or tabs, or a line of an entry and one value: decimal commas,
+        // said once for the file.
+        {"semicolons", "3;1,5\n5;-0,25\n", {{3, 1.5f}, {5, -.25f}}, {{3, 1.5f}}, kCommas},
+        {"semicolons with a heading", "item;measure\n3;1,5\n", {{3, 1.5f}}, {{3, 1.5f}}, kCommas},
+        {"decimal commas", "3 1,5\n5 -0,25\n", {{3, 1.5f}, {5, -.25f}}, {{3, 1.5f}}, kCommas},
+        {"tab and decimal comma", "3\t1,5\n", {{3, 1.5f}}, {{3, 1.5f}}, kCommas},
+        // A comma that may separate fields as well: the line is named.
+        {"comma or separator", "3,1,5\n4 1,5 2\n", {}, {}, "'3,1,5': '1,5' A DECIMAL COMMA OR TWO FIELDS? NOTHING SET"},
+        {"CSV with a third field", "3,1,0.2\n4 2.5,7\n", {{3, 1.0f}, {4, 2.5f}}, {{4, 2.5f}}},
+        {"no semicolon, no cause", "item measure\n", {}, {}, "{file}: no line of entry and value"},
+        // Numbers as tools write them; tokens that are no number are named.
+        {"exponents", "3 5e-04\n4 1E-1\n5 +.5\n", {{3, .0005f}, {4, .1f}, {5, .5f}}, {{3, .0005f}, {4, .1f}, {5, .5f}}},
+        {"Unicode minus", "3 \u22120.25\n", {}, {}, "'3 \u22120.25': '\u22120.25' IS NO NUMBER: NOTHING SET"},
+        {"en dash range", "3\u20135 1.5\n", {}, {}, "': '3\u20135' IS NO NUMBER: NOTHING SET"},
+        {"per cent", "3 150%\n", {}, {}, "'150%' IS NO NUMBER: NOTHING SET"},
+        {"two points", "3 1.5.\n", {}, {}, "'1.5.' IS NO NUMBER: NOTHING SET"},
+        {"sign last", "3 .5-\n", {}, {}, "'.5-' IS NO NUMBER: NOTHING SET"},
+        {"a date", "Dec 12 17:23 2026\n1 0.5\n", {{1, .5f}}, {{1, .5f}}, "'17:23' IS NO NUMBER: NOTHING SET"},
+        // A row of names tells the fields; an unnamed first field is a row number.
+        {"R write.csv", "\"\",\"entry\",\"measure\"\n\"1\",3,1.5\n\"2\",5,.25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
+        {"R write.table", "\"entry\" \"measure\"\n\"1\" 3 1.5\n\"2\" 5 .25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
+        {"pandas to_csv", ",entry,measure\n0,3,1.5\n1,5,.25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
+        {"names of value and weight", "measure,weight,entry\n1.5,2,3\n", {{3, 1.5f}}, {{3, 2.0f}}},
+        // The program's column line with its columns moved: each field read by its name, an
+        // entry whose status says it has no measure left out.
+        {"columns moved", "\"NAME\",\";\",\"ENTRY\",\"STATUS\",\"MEASURE\",\"WEIGHT\"\n\"I1\",\" \",1,1,-.91,2.00\n"
+                          "\"I2\",\" \",2,1,-.52,.50\n\"I3\",\" \",3,-2,.47,3.00\n",
+         {{1, -.91f}, {2, -.52f}}, {{1, 2.0f}, {2, .5f}}, "1 ITEMS WITHOUT A MEASURE LEFT OUT OF: {file}"},
     };
     // A column line copied among hand-written lines, at each of the first five places.
     const std::vector<std::string> lines = {"1 0.5", "2 0.75", "4 -1", "3 1.5"};
@@ -127,6 +152,21 @@ std::vector<Shape> program_layouts() {
     }
     shapes.push_back({"UTF-8 mark before CSV", "\xEF\xBB\xBF" + layout('Y', true, false), kLayoutMeasures,
                       kLayoutWeights});
+    // A spreadsheet's save: every row padded with empty fields to the widest, ';' between the
+    // fields of a German one, with decimal commas; and a file whose entity line was deleted.
+    std::string padded, german;
+    for (std::string line : korvelan::testing::crlf_lines(layout('Y', true, false))) {
+        const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+        padded += line + std::string(16 - std::min<std::size_t>(fields, 16), ',') + "\r\n";
+        for (char& c : line) c = c == ',' ? ';' : c == '.' && line.find("FILE FOR") == std::string::npos ? ',' : c;
+        // The flag field of the column line holds the separator: it keeps its quotes.
+        if (line.starts_with(";;")) line = "\";\"" + line.substr(1);
+        german += line + std::string(16 - std::min<std::size_t>(fields, 16), ';') + "\r\n";
+    }
+    shapes.push_back({"CSV padded", padded, kLayoutMeasures, kLayoutWeights});
+    shapes.push_back({"CSV padded, German", german, kLayoutMeasures, kLayoutWeights});
+    const std::string csv = layout('Y', true);
+    shapes.push_back({"CSV without its entity line", csv.substr(csv.find('\n') + 1), kLayoutMeasures, kLayoutWeights});
     return shapes;
 }
 
@@ -199,16 +239,12 @@ TEST_F(FileShapes, EveryShapeSetsItsEntriesAsAnchorsAndAsWeightsOrIsNamed) {
             << line;
 }
 
-// The decimal comma is named once for each line, with the entries and value the line gave.
-TEST_F(FileShapes, ADecimalCommaIsNamedWithWhatTheLineGave) {
+// A decimal comma is read where the line is an entry and one value, and said once for the file;
+// a value with a point of its own, or a comma between the entry and the value, separates fields.
+TEST_F(FileShapes, ADecimalCommaIsReadWhereTheLineShowsItAndSaidOnce) {
     const std::string file = edit_file("comma.txt", "3 1,5\n4-6 2,25 ; three\n7 1.5,2\n8,1.5\n");
-    const Values got = anchored(file);
-    expect_values(got, {{3, 1.0f}, {4, 2.0f}, {5, 2.0f}, {6, 2.0f}, {7, 1.5f}, {8, 1.5f}}, "commas");
-    EXPECT_TRUE(host.shows(" LINE 1 OF " + file + ": '3 1,5' READ AS 3 1: a decimal comma? Write 1.5"));
-    EXPECT_TRUE(host.shows(" LINE 2 OF " + file + ": '4-6 2,25 ; three' READ AS 4-6 2: a decimal comma? Write 2.25"));
-    // A value with a point of its own, and a comma between the entry and the value, are no
-    // decimal comma.
-    EXPECT_EQ(count_lines_with("decimal comma"), 2);
+    expect_values(anchored(file), {{3, 1.5f}, {4, 2.25f}, {5, 2.25f}, {6, 2.25f}, {7, 1.5f}, {8, 1.5f}}, "commas");
+    EXPECT_EQ(count_lines_with("DECIMAL COMMA"), 1);
     EXPECT_TRUE(host.shows(" 6 ITEMS ANCHORED FROM: " + file));
 }
 
@@ -229,4 +265,62 @@ TEST_F(FileShapes, PivotsAndInLineListsSayWhatTheySet) {
     std::vector<float> w;
     read_weight_file(run, w, 3, file, EntitySide::Items, "ITEM", "ITEMS");
     EXPECT_TRUE(host.shows(" 2 ITEMS WEIGHTED FROM: IWEIGHT="));
+}
+
+// Files that R, pandas and numpy wrote, and the program's own measure and step files saved again
+// by a spreadsheet (tests/fixtures/value_files, made by make_fixtures.sh there): each sets exactly
+// what it says, as the program's own file does.
+namespace {
+std::string fixture(const std::string& name) {
+    return std::string(KORVELAN_SOURCE_DIR) + "/tests/fixtures/value_files/" + name;
+}
+}  // namespace
+
+TEST_F(FileShapes, FilesWrittenByToolsSetWhatTheySay) {
+    const Values measures{{1, 1.5f}, {2, -.25f}, {3, .0005f}, {4, 100000.0f}, {5, -2.0f}};
+    const Values weights{{1, 2.0f}, {2, .5f}, {4, 3.0f}, {5, .25f}};
+    for (const char* name : {"r_csv.csv", "r_csv_rownames.csv", "r_csv2.csv", "r_csv2_rownames.csv", "r_table.txt",
+                             "r_table_rownames.txt", "r_table_tab.txt", "pandas.csv", "pandas_index.csv"}) {
+        expect_values(anchored(fixture(name)), measures, name);
+        expect_values(weighted(fixture(name)), weights, name);
+    }
+    // Without a row of names the value is the number after the entry.
+    for (const char* name : {"numpy_default.txt", "numpy_g.txt"}) expect_values(anchored(fixture(name)), measures, name);
+    EXPECT_EQ(count_lines_with("IS NO NUMBER"), 0);
+
+    const std::pair<const char*, std::vector<const char*>> saved[] = {
+        {"prog_if.csv", {"ss_if_csv.csv", "ss_if_tab.txt", "ss_if_de.csv", "ss_if_utf8.csv", "if_no_entity_line.csv"}},
+        {"prog_pf.csv", {"ss_pf_csv.csv", "ss_pf_tab.txt", "ss_pf_de.csv", "ss_pf_date.csv"}}};
+    for (const auto& [program, copies] : saved) {
+        const Values want = anchored(fixture(program)), want_weights = weighted(fixture(program));
+        ASSERT_FALSE(want.empty()) << program;
+        for (const char* name : copies) {
+            expect_values(anchored(fixture(name)), want, name);
+            expect_values(weighted(fixture(name)), want_weights, name);
+        }
+    }
+}
+
+TEST_F(FileShapes, StepFilesSavedAgainAnchorTheSameSteps) {
+    const std::vector<std::int32_t> group{0, 1, 1, 1, 1, 1}, top{0, 4}, first{0, 1};
+    auto steps = [&](const std::string& file) {
+        std::vector<float> value(7, 0.0f);
+        std::vector<std::int32_t> status(7, 1);
+        StepFileSettings settings;
+        settings.safile = file;
+        read_step_files(run, value, status, GroupLayout{group, 5, top, first, 1}, settings);
+        Values got;
+        for (int k = 1; k <= 6; ++k)
+            if (status[static_cast<std::size_t>(k)] == status::kAnchored) got[k] = value[static_cast<std::size_t>(k)];
+        return got;
+    };
+    const Values want = steps(fixture("prog_sf.csv"));
+    EXPECT_EQ(want.size(), 4u);
+    EXPECT_TRUE(host.shows(" 4 STEPS ANCHORED FROM: " + fixture("prog_sf.csv")));
+    for (const char* name : {"ss_sf_csv.csv", "ss_sf_tab.txt", "ss_sf_de.csv"}) expect_values(steps(fixture(name)), want, name);
+    // Decimal commas, semicolons, row numbers and exponents in a file written by hand.
+    const std::string file = edit_file("sa.txt", "\"\";\"category\";\"value\"\n\"1\";1;-1,2\n\"2\";2;1e-1\n");
+    expect_values(steps(file), {{2, -1.2f}, {3, .1f}}, "by hand");
+    EXPECT_TRUE(host.shows(" 2 STEPS ANCHORED FROM: " + file));
+    EXPECT_TRUE(host.shows(" DECIMAL COMMAS READ AS DECIMAL POINTS IN: " + file));
 }

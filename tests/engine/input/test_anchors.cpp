@@ -169,14 +169,15 @@ TEST_F(Anchors, PivotsFirstValuePerGroupHolds) {
     EXPECT_EQ(flag, (std::vector<std::uint8_t>{'N', 'N', 'N', 'N'}));
 }
 
-TEST_F(Anchors, UnreadablePivotValueEndsTheRun) {
+// A pivot value that is no number is named, as in anchor files, and sets nothing.
+TEST_F(Anchors, UnreadablePivotValueIsNamed) {
     const std::vector<std::int32_t> group{0, 1, 1};
     std::vector<float> pivot;
     std::vector<std::uint8_t> flag;
     file = edit_file("pivot.txt", "  2 1-2\n");
-    EXPECT_THROW(read_pivot_file(run, group, 2, 1, pivot, flag, file), RunStopped);
-    EXPECT_TRUE(run.rs.run_failed);
-    EXPECT_TRUE(host.shows("Invalid line in PIVOT= of: 2 1-2"));
+    read_pivot_file(run, group, 2, 1, pivot, flag, file);
+    EXPECT_FALSE(run.rs.run_failed);
+    EXPECT_TRUE(host.shows(" LINE 1 OF " + file + ": '2 1-2': '1-2' IS NO NUMBER: NOTHING SET"));
     EXPECT_EQ(flag[1], 'N');
 }
 

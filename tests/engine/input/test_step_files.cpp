@@ -108,7 +108,8 @@ TEST_F(StepFiles, AnchorsSeveralGroups) {
     EXPECT_FLOAT_EQ(value[5], 1.5f);
     EXPECT_EQ(cat_status[9], 1);
     EXPECT_TRUE(host.shows("      3 IS LARGER THAN MAXIMUM SPECIFIED CATEGORY NUMBER:      2"));
-    EXPECT_TRUE(host.shows("Value problem in SAFILE=: 6 2 1-2"));
+    EXPECT_TRUE(host.shows(" LINE 4 OF " + settings.safile + ": '6 2 1-2': '1-2' IS NO NUMBER: NOTHING SET"));
+    EXPECT_TRUE(host.shows(" 2 STEPS ANCHORED FROM: " + settings.safile));
 }
 
 TEST_F(StepFiles, TypedDeletionsAndAnchors) {

@@ -1,0 +1,53 @@
+#include "engine/input/value_file_tally.h"
+
+#include "engine/input/edit_files.h"
+#include "engine/run/message_texts.h"
+#include "engine/run/numtext.h"
+#include "engine/run/report_line.h"
+
+namespace korvelan {
+
+std::vector<std::string> read_edit_file_lines(Run& run, std::string_view name) {
+    open_edit_file(run, name);
+    std::vector<std::string> lines;
+    std::string line;
+    while (read_edit_file_line(run, name, line, std::string::npos)) lines.push_back(line);
+    return lines;
+}
+
+void show_and_report(Run& run, const std::string& text) {
+    if (run.host) run.host->write_text_window_line(text);
+    // A report line begins with its page-control column.
+    write_wide_report_line(run, " " + text);
+}
+
+void name_value_line(Run& run, const FileTally& tally, std::size_t line_number, std::string_view raw,
+                     const ValueRow& row) {
+    std::string text = msg::kLineNumber +
+                       std::string(trim(int_to_text_left(static_cast<std::int64_t>(line_number)))) +
+                       msg::kLineOf + tally.shown + msg::kLineQuoted + std::string(trim(raw));
+    text += row.comma_unclear ? msg::kCommaUnclear + row.bad + msg::kNothingSet
+                              : msg::kFieldNoNumber + row.bad + msg::kNoNumberNothingSet;
+    show_and_report(run, text);
+}
+
+void show_file_tally(Run& run, const FileTally& tally, std::string_view word, std::string_view plural,
+                     std::string_view what) {
+    const std::string& file = tally.shown;
+    if (tally.decimal_commas) show_and_report(run, msg::kDecimalCommasRead + file);
+    if (tally.left_out > 0)
+        show_and_report(run, " " + std::string(trim(int_to_text_left(tally.left_out))) + " " +
+                                 std::string(trim(plural)) + msg::kWithoutMeasureLeftOut + file);
+    if (tally.set > 0) {
+        show_and_report(run, " " + std::string(trim(int_to_text_left(tally.set))) + " " +
+                                 std::string(trim(tally.set == 1 ? word : plural)) +
+                                 std::string(what) + file);
+        return;
+    }
+    std::string cause;
+    if (!tally.value_lines)
+        cause = std::string(msg::kNoEntryAndValueLine) + (tally.holds_semicolon ? msg::kSemicolonComment : "");
+    show_and_report(run, msg::kNoneSet + std::string(trim(word)) + std::string(what) + file + cause);
+}
+
+}  // namespace korvelan

@@ -1,0 +1,45 @@
+// What the readers of anchor, weight, step anchor and pivot files say about a file: the lines
+// they name, the decimal commas they read, and the line that ends the reading (" 4 ITEMS
+// ANCHORED FROM: a.txt").
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/value_fields.h"
+#include "engine/run/run.h"
+
+namespace korvelan {
+
+// What a file set: the entries given a value, whether any line held an entry and a value, and
+// the entries whose measure-file record says they have no measure.
+struct FileTally {
+    std::int64_t set = 0;
+    bool value_lines = false;
+    std::int64_t left_out = 0;
+    bool holds_semicolon = false;
+    bool decimal_commas = false;
+    std::string shown;  // the file's name in messages
+};
+
+// The lines of an edit file, whole, read once.
+std::vector<std::string> read_edit_file_lines(Run& run, std::string_view name);
+
+// A line on the screen and in the report.
+void show_and_report(Run& run, const std::string& text);
+
+// A line whose field is no number, or whose comma may separate fields as well as mark decimals:
+// " LINE 3 OF a.txt: '3–5 1.5': '3–5' IS NO NUMBER: NOTHING SET".
+void name_value_line(Run& run, const FileTally& tally, std::size_t line_number, std::string_view raw,
+                     const ValueRow& row);
+
+// The lines that end the reading of a file: the decimal commas read, how many entries had no
+// measure, and what it set (" 4 ITEMS ANCHORED FROM: a.txt"; " NO ITEM ANCHORED FROM: b.txt"
+// with the likely cause when no line held an entry and a value).
+void show_file_tally(Run& run, const FileTally& tally, std::string_view word, std::string_view plural,
+                     std::string_view what);
+
+}  // namespace korvelan
