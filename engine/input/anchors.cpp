@@ -113,7 +113,7 @@ FileTally read_value_lines(Run& run, std::string_view name, std::string_view sho
                 tally.set += use(EntryValue{record.first, record.last, value, 0}, text);
             continue;
         }
-        if (text.size() > kEditLineWidth) text.resize(kEditLineWidth);
+        text.resize(character_offset(text, kEditLineWidth));
         const std::string raw = text;
         if (!clean_value_line(text)) continue;
         std::string numbers = text;

@@ -64,6 +64,11 @@ void uppercase_whole_string(std::string& text) {
     uppercase_string(text, static_cast<int>(text.size()));
 }
 
+std::string plural_word(std::string_view word) {
+    const std::string_view w = trim(word);
+    return std::string(w) + (upper_case(w) == w ? "S" : "s");
+}
+
 // ---- fixed-point routines --------------------------------------------------------------------
 
 void int_to_text_right(std::int64_t n, std::string& field) {

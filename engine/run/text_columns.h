@@ -67,6 +67,10 @@ inline std::string_view character_prefix(std::string_view s, std::size_t n) {
 // Cut or blank-padded to exactly n characters.
 std::string pad_characters(std::string_view s, std::size_t n);
 
+// Upper case by characters: a..z, the Latin letters with accents, Greek and Cyrillic; other
+// characters, and bytes outside any UTF-8 character, stay as they are.
+std::string upper_case(std::string_view s);
+
 // ---- display columns (Tables and the screen) --------------------------------------------------
 std::size_t display_width(std::string_view s);
 // The longest start of s that takes at most n display columns.

@@ -437,3 +437,27 @@ TEST(DigitStrings, Values) {
     EXPECT_EQ(parse_digit_string(""), 0);
     EXPECT_EQ(parse_digit_string("0042"), 42);
 }
+
+// Upper case by characters, and the plural of an entity word by the case of its letters: "S"
+// after a word that has no small letter (capitals, or a script without case), "s" after any
+// other. A byte of a one-byte code page keeps its value, so such a word reads as before.
+TEST(TextHelpers, UpperCaseAndPluralFollowTheLettersOfEveryScript) {
+    struct Case {
+        std::string_view word, upper, plural;
+    };
+    for (const Case& c : {Case{"Item", "ITEM", "Items"}, Case{"PERSON", "PERSON", "PERSONS"},
+                          Case{"Студенты", "СТУДЕНТЫ", "Студентыs"}, Case{"УЧЕНИК", "УЧЕНИК", "УЧЕНИКS"},
+                          Case{"ёжик ѣ", "ЁЖИК Ѣ", "ёжик ѣs"}, Case{"Ερώτηση", "ΕΡΏΤΗΣΗ", "Ερώτησηs"},
+                          Case{"ΘΈΜΑ", "ΘΈΜΑ", "ΘΈΜΑS"}, Case{"λόγος", "ΛΌΓΟΣ", "λόγοςs"},
+                          Case{"Tanuló", "TANULÓ", "Tanulós"}, Case{"ÉLÈVE", "ÉLÈVE", "ÉLÈVES"},
+                          Case{"Questão", "QUESTÃO", "Questãos"}, Case{"łódź ÿ", "ŁÓDŹ Ÿ", "łódź ÿs"},
+                          Case{"Öğrenci", "ÖĞRENCI", "Öğrencis"}, Case{"ştiinţă ș", "ŞTIINŢĂ Ș", "ştiinţă șs"},
+                          Case{"Học sinh", "HỌC SINH", "Học sinhs"}, Case{"Straße", "STRAßE", "Straßes"},
+                          Case{"学生", "学生", "学生S"}, Case{"😀", "😀", "😀S"},
+                          Case{"\xd1\xf2\xf3\xe4\xe5\xed\xf2", "\xd1\xf2\xf3\xe4\xe5\xed\xf2",
+                               "\xd1\xf2\xf3\xe4\xe5\xed\xf2S"},  // Windows-1251: no UTF-8 letter
+                          Case{"  Aufgabe  ", "  AUFGABE  ", "Aufgabes"}}) {
+        EXPECT_EQ(upper_case(c.word), c.upper) << c.word;
+        EXPECT_EQ(plural_word(c.word), c.plural) << c.word;
+    }
+}
