@@ -152,13 +152,18 @@ TEST(FormattedOutput, FewerDecimalsBeforeStars) {
                 if (k == 0) t.pop_back();  // the point of F40.0
                 return t;
             };
-            auto file_text = [f](int k) {
-                std::string wide(14, ' ');
-                real_to_fixed_text(f, wide, std::string("(F14.") + char('0' + k) + ")");
-                return std::string(trim(wide));
-            };
             for (int w = 3; w <= 10; ++w) {
                 for (int d = 1; d <= 4; ++d) {
+                    // At its own decimals the file's text of 32-bit products; a number that gives
+                    // up decimals is rounded as the Table's from its exact value.
+                    auto file_text = [f, d](int k) {
+                        std::string wide(14, ' ');
+                        real_to_fixed_text(f, wide, std::string("(F14.") + char('0' + k) + ")");
+                        if (k == d || wide[0] == '*') return std::string(trim(wide));
+                        std::string t(trim(fmt_f(static_cast<double>(f), 40, k)));
+                        if (k == 0) t.pop_back();
+                        return t;
+                    };
                     check(fmt_f(x, w, d), x, w, d, table_text);
                     std::string field;
                     append_fixed_field(field, f, w, d);
@@ -181,6 +186,21 @@ TEST(FormattedOutput, FewerDecimalsBeforeStars) {
     full += ',';
     append_full_number(full, 3.0e9f, 2);
     EXPECT_EQ(full, "-35000.25,300000000,*");
+}
+
+// A number of an output file that gives up a decimal to keep its blank after the field before
+// it is rounded as the Table's formatter rounds it: measures of large user scales at four decimals.
+TEST(FormattedOutput, AFieldKeptApartRoundsAsTheTables) {
+    for (float x : {480.5016f, -480.5016f, 4406.4902f, 8651.1465f, 776.335f, 99.99996f, 1234.56789f, 9999.99951f}) {
+        for (int w : {7, 8, 9}) {
+            std::string line = "7";
+            append_fixed_field_apart(line, x, w, 4);
+            EXPECT_EQ(line, "7 " + fmt_f(static_cast<double>(x), w - 1, 4)) << x << " in " << w;
+        }
+    }
+    std::string line = "12";
+    append_fixed_field_apart(line, 480.5016f, 8, 4);
+    EXPECT_EQ(line, "12 480.502");
 }
 
 TEST(FormattedOutput, ExactHalvesRoundAwayFromZero) {
