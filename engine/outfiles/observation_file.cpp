@@ -62,7 +62,9 @@ EntryRange entry_range(const OutputSettings& s, int flag, std::int32_t limit, st
 std::string field_heading(const OutputSettings& s, int k, bool csv) {
     if (k == xfield::kPerson || k == xfield::kItem) {
         const std::string word(trim(k == xfield::kPerson ? s.person_word : s.item_word));
-        return csv ? word : std::string(character_prefix(word, 6));
+        // Its first six characters, as many of them as fit the field's screen columns after a blank.
+        const auto room = static_cast<std::size_t>(kFields[k].width - 1);
+        return csv ? word : std::string(display_prefix(character_prefix(word, 6), room));
     }
     return csv ? kFields[k].csv : kFields[k].fixed;
 }

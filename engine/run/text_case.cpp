@@ -82,9 +82,12 @@ std::string upper_case(std::string_view s) {
     for (std::size_t at = 0; at < s.size();) {
         const std::size_t n = utf8_character_size(s, at);
         if (n == 1) {
-            // ASCII, or a byte outside any UTF-8 character (a one-byte code page): only a..z.
-            const char b = s[at];
-            out += (b >= 'a' && b <= 'z') ? static_cast<char>(b - 0x20) : b;
+            // ASCII, or a byte outside any UTF-8 character: a letter of a one-byte code page,
+            // upper-cased in that code page as its Latin-1 meaning is (the small letters of
+            // Latin-1, Windows-1252, -1251 and -1253 lie 0x20 above their capitals).
+            const auto b = static_cast<unsigned char>(s[at]);
+            const bool small = (b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7);
+            out += static_cast<char>(small ? b - 0x20 : b);
         } else {
             append_utf8(out, capital(character_code(s, at)));
         }

@@ -474,8 +474,11 @@ TEST(TextHelpers, UpperCaseAndPluralFollowTheLettersOfEveryScript) {
                           Case{"Öğrenci", "ÖĞRENCI", "Öğrencis"}, Case{"ştiinţă ș", "ŞTIINŢĂ Ș", "ştiinţă șs"},
                           Case{"Học sinh", "HỌC SINH", "Học sinhs"}, Case{"Straße", "STRAßE", "Straßes"},
                           Case{"学生", "学生", "学生S"}, Case{"😀", "😀", "😀S"},
-                          Case{"\xd1\xf2\xf3\xe4\xe5\xed\xf2", "\xd1\xf2\xf3\xe4\xe5\xed\xf2",
-                               "\xd1\xf2\xf3\xe4\xe5\xed\xf2S"},  // Windows-1251: no UTF-8 letter
+                          // Windows-1251: Студент, УЧЕНИК; Latin-1: Élève
+                          Case{"\xd1\xf2\xf3\xe4\xe5\xed\xf2", "\xd1\xd2\xd3\xc4\xc5\xcd\xd2",
+                               "\xd1\xf2\xf3\xe4\xe5\xed\xf2s"},
+                          Case{"\xd3\xd7\xc5\xcd\xc8\xca", "\xd3\xd7\xc5\xcd\xc8\xca", "\xd3\xd7\xc5\xcd\xc8\xcaS"},
+                          Case{"\xc9l\xe8ve", "\xc9L\xc8VE", "\xc9l\xe8ves"},
                           Case{"  Aufgabe  ", "  AUFGABE  ", "Aufgabes"}}) {
         EXPECT_EQ(upper_case(c.word), c.upper) << c.word;
         EXPECT_EQ(plural_word(c.word), c.plural) << c.word;
