@@ -32,7 +32,9 @@ std::string start_up_message(const StartRequest& request, bool arguments_given) 
 }
 
 std::string graphs_title(const std::string& path) {
-    return "Graphs " + (path.size() > 9 ? path.substr(path.size() - 9) : path);
+    // The last nine characters of the path.
+    const std::size_t count = korvelan::character_count(path);
+    return "Graphs " + path.substr(count > 9 ? korvelan::character_offset(path, count - 9) : 0);
 }
 
 GraphsSession::GraphsSession(std::string path, int type) : graph_type(type), path_(std::move(path)) {}

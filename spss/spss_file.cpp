@@ -300,7 +300,7 @@ int SpssFile::variable_label(const std::string& name, std::string& label) const 
     const int i = variable_index(name);
     label.clear();
     if (i < 0) return kStatusNoSuchVariable;
-    label = variables_[static_cast<std::size_t>(i)].label.substr(0, 260);
+    label = character_prefix(variables_[static_cast<std::size_t>(i)].label, 260);
     return 0;
 }
 

@@ -55,7 +55,7 @@ void for_each_specification(Run& run, const SpecificationSetting& setting,
     int status = 0;
     bool any = false;
     while ((status = read_unit_line_for_output(run, unit::kClassSpecifications, line)) == 0) {
-        if (line.size() > kSpecificationWidth) line.resize(kSpecificationWidth);
+        line.resize(character_offset(line, kSpecificationWidth));
         const std::string specification(trim_right(line));
         if (trim(specification).empty()) continue;
         // Only a line with a column selection counts: a file of comments, of a Ctrl-Z or of

@@ -226,7 +226,7 @@ void SubsetWalk::report(std::int32_t subsets) {
     const std::string closing =
         std::string(msg::kAmbiguouslyConnected) + count + msg::kSubsetsListedAbove;
     both_lines(closing);
-    run_.rs.closing_note = closing.substr(0, 80);
+    run_.rs.closing_note = character_prefix(closing, 80);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ FileTally read_value_lines(Run& run, std::string_view name, std::string_view sho
             continue;
         }
         std::string text = lines[k];
-        if (text.size() > kEditLineWidth) text.resize(kEditLineWidth);
+        text.resize(character_offset(text, kEditLineWidth));
         const ValueRow row = read_value_row(text, under_names ? names : FieldNames{}, 1);
         if (row.kind == ValueRow::Kind::Named) name_value_line(run, tally, k + 1, raw[k], row);
         if (row.kind != ValueRow::Kind::Entry || row.value_missing) continue;

@@ -106,7 +106,7 @@ void apply_data_edits(Run& run, WorkFiles& files, std::int64_t persons,
         int status = read_unit_line(run, unit::kEdit, line);
         if (status > 0) fail_on_file_error(run, name, 'R');
         if (status != 0) break;
-        if (line.size() > kEditLineWidth) line.resize(kEditLineWidth);
+        line.resize(character_offset(line, kEditLineWidth));
         const std::size_t semi = line.find(';');
         if (semi != std::string::npos) line.resize(semi);
         for (char& c : line)

@@ -81,7 +81,7 @@ void read_typed_deletions(Run& run, DeletionPass& pass) {
     for (;;) {
         std::optional<std::string> typed = ask_list_line(run, prompt);
         if (!typed) return;
-        if (typed->size() > kEditLineWidth) typed->resize(kEditLineWidth);
+        typed->resize(character_offset(*typed, kEditLineWidth));
         if (is_blank(*typed)) continue;
         if (apply_deletion_line(pass, *typed, true) == LineResult::EndOfList) return;
     }

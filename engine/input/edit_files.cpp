@@ -52,7 +52,7 @@ void open_edit_file(Run& run, std::string_view name) {
 bool read_edit_file_line(Run& run, std::string_view name, std::string& line, std::size_t width) {
     const int status = read_unit_line(run, unit::kEdit, line);
     if (status == 0) {
-        if (line.size() > width) line.resize(width);
+        line.resize(character_offset(line, width));
         return true;
     }
     close_unit(run, unit::kEdit);

@@ -111,7 +111,7 @@ void read_list_file(Run& run, const ListFileKind& kind) {
     int status = open_unit(run, unit::kEdit, name, OpenMode::Read);
     std::string line;
     while (status == 0 && (status = read_unit_line(run, unit::kEdit, line)) == 0) {
-        if (line.size() > kListLineWidth) line.resize(kListLineWidth);
+        line.resize(character_offset(line, kListLineWidth));
         std::size_t semi = line.find(';');
         if (semi != std::string::npos) line.resize(semi);
         for (char& c : line)

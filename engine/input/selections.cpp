@@ -122,8 +122,7 @@ bool parse_field_selection(Run& run, std::string_view selection, std::string_vie
                            SelectionUse use, FieldSelection& out) {
     out.element_count = 0;
     out.first_column = 0;
-    const std::string_view typed = trim_right(
-        selection.substr(0, std::min<std::size_t>(selection.size(), kFieldSelectionWidth)));
+    const std::string_view typed = trim_right(character_prefix(selection, kFieldSelectionWidth));
     auto fail = [&](std::string_view text) {
         show_message_line(run, std::string(text) + std::string(trim(variable_name)) + "=" +
                                    std::string(trim(selection)));
@@ -268,8 +267,9 @@ void apply_delimited_selection(const FieldSelection& selection, const DelimitedF
         last = std::min(last, fields.count());
         for (std::int64_t k = first; k <= last && out.count < kSelectedTextWidth; ++k) {
             std::string_view f = fields.field(k);
-            f = trim_right(f.substr(0, std::min<std::size_t>(f.size(), kSelectedTextWidth)));
-            for (char ch : f) append(out, ch);
+            // Whole characters only, as many as the bytes left hold.
+            f = trim_right(utf8_prefix(f, kSelectedTextWidth));
+            for (char ch : utf8_prefix(f, static_cast<std::size_t>(kSelectedTextWidth - out.count))) append(out, ch);
         }
     });
 }

@@ -10,6 +10,7 @@
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
+#include "engine/run/text_columns.h"
 
 namespace korvelan {
 
@@ -182,7 +183,7 @@ void read_step_anchor_file(StepContext& c, const std::string& name) {
         from.line = static_cast<int>(line + 1);
         if (heading[line] || (names.found && line == names.heading_line)) continue;
         std::string text = file.lines[line];
-        if (text.size() > kEditLineWidth) text.resize(kEditLineWidth);
+        text.resize(character_offset(text, kEditLineWidth));
         const ValueRow row =
             read_value_row(text, names.found && line > names.heading_line ? names : FieldNames{}, c.one_group() ? 1 : 2);
         if (row.kind == ValueRow::Kind::Named) name_value_line(c.run, tally, line + 1, raw[line], row);

@@ -223,7 +223,9 @@ int write_item_label_record(Run& run, WorkFiles& files, std::int64_t item, std::
     const auto length = static_cast<std::size_t>(record_unit_length(run, unit::kItemLabels));
     if (length == 0) return write_record(run, unit::kItemLabels, item, nullptr);  // not open
     files.item_label_record.assign(length, ' ');
-    line.substr(0, length).copy(files.item_label_record.data(), length);
+    // A record of fixed bytes: the label's whole characters that fit, blanks after them.
+    const std::string_view kept = utf8_prefix(line, length);
+    kept.copy(files.item_label_record.data(), kept.size());
     return write_record(run, unit::kItemLabels, item, files.item_label_record.data());
 }
 

@@ -54,7 +54,7 @@ EntryRange entry_range(const OutputSettings& s, int flag, std::int32_t limit, st
     EntryRange r{1, count, ""};
     if (chosen(s, flag) && limit >= 1 && limit <= count) {
         r.first = r.last = limit;
-        r.text = (" for " + std::string(trim(word)) + " " + std::string(trim(int_to_text_left(limit)))).substr(0, 15);
+        r.text = character_prefix(" for " + std::string(trim(word)) + " " + std::string(trim(int_to_text_left(limit))), 15);
     }
     return r;
 }
@@ -62,7 +62,9 @@ EntryRange entry_range(const OutputSettings& s, int flag, std::int32_t limit, st
 std::string field_heading(const OutputSettings& s, int k, bool csv) {
     if (k == xfield::kPerson || k == xfield::kItem) {
         const std::string word(trim(k == xfield::kPerson ? s.person_word : s.item_word));
-        return csv ? word : word.substr(0, 6);
+        // Its first six characters, as many of them as fit the field's screen columns after a blank.
+        const auto room = static_cast<std::size_t>(kFields[k].width - 1);
+        return csv ? word : std::string(display_prefix(character_prefix(word, 6), room));
     }
     return csv ? kFields[k].csv : kFields[k].fixed;
 }

@@ -48,7 +48,7 @@ bool read_label_lines(std::string_view name, Take take) {
 
 // An integer read in a field of six characters: the characters after the sixth do not count.
 bool read_six_character_integer(std::string_view text, int& value) {
-    text = text.substr(0, 6);
+    text = character_prefix(text, 6);
     std::int64_t v = 0;
     if (!has_digit(text) || parse_integer_from_text(text, v) != 0) return false;
     value = static_cast<int>(v);

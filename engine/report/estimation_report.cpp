@@ -104,7 +104,7 @@ void ReportingEstimationObserver::trimming_line(std::string_view text) {
     ReportLineBuffer& line = run_.rep.line;
     line.clear();
     line.put(2, "|");
-    line.put(4, text.substr(0, std::min<std::size_t>(text.size(), 75)));
+    line.put(4, display_prefix(text, 75));
     line.put(79, "|");
     show_message_line(run_, line.view(2, 79));
     write_report_line(run_);

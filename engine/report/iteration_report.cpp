@@ -93,7 +93,7 @@ void put_file_names_in_heading_border(Run& run) {
     auto first_word = [](const std::string& name) {
         std::string_view v = name;
         const std::size_t blank = v.find(' ');
-        return blank == std::string_view::npos ? v.substr(0, 39) : v.substr(0, blank);
+        return blank == std::string_view::npos ? character_prefix(v, 39) : v.substr(0, blank);
     };
     ReportLineBuffer& l = run.rep.line;
     l.put(3, msg::kHeadingControl);

@@ -118,7 +118,7 @@ void write_measure_summary(Run& run, const EstimationSettings& settings) {
     statistics_row(run, msg::kSummarySd, a, item_slots, false);
     const SeparationReliability items = reliability_row(run, a, 18, 11, run.cv.item_word);
     note += msg::kNoteJoin + note_part(run.cv.item_word, items);
-    run.arrays.estimation.separation_note = note.substr(0, kNoteLength);
+    run.arrays.estimation.separation_note = std::string(character_prefix(note, kNoteLength));
     frame(run, box::kUpRight, box::kUpLeft);
 }
 

@@ -205,15 +205,9 @@ void normalise_control_settings(Run& run) {
     if (trim(cv.pselect).empty()) set_text(cv.pselect, "*", width::kSelection);
     if (trim(cv.item_word).empty()) set_text(cv.item_word, "ITEM", width::kWord);
     if (trim(cv.person_word).empty()) set_text(cv.person_word, "PERSON", width::kWord);
-    auto plural = [](const std::string& word) {
-        std::string w(trim_right(word));
-        std::string upper = w;
-        uppercase_whole_string(upper);
-        // 13 characters, however many bytes each takes.
-        return pad_characters(w + (upper == w ? "S" : "s"), width::kPlural);
-    };
-    cv.item_plural = plural(cv.item_word);
-    cv.person_plural = plural(cv.person_word);
+    // 13 characters, however many bytes each takes.
+    cv.item_plural = pad_characters(plural_word(cv.item_word), width::kPlural);
+    cv.person_plural = pad_characters(plural_word(cv.person_word), width::kPlural);
 }
 
 void check_and_derive_settings(Run& run) {

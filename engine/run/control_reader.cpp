@@ -37,7 +37,7 @@ void cut_to_line_width(std::string& line) {
 // instruction arguments of the command line.
 void collect_extra_instructions(const Run& run, ControlReading& rd) {
     std::string_view typed = run.rs.extra_specifications;
-    typed = typed.substr(0, std::min(typed.size(), kTypedLineWidth));
+    typed = character_prefix(typed, kTypedLineWidth);
     if (!trim(typed).empty()) {
         rd.extra_typed = true;
         std::size_t i = 0;

@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kMessageLimit = 1024;
 constexpr std::size_t kMessageField = 80;
 
-std::string cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
+std::string cut(std::string_view s, std::size_t n) { return std::string(character_prefix(s, n)); }
 
 }  // namespace
 

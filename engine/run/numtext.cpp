@@ -64,6 +64,11 @@ void uppercase_whole_string(std::string& text) {
     uppercase_string(text, static_cast<int>(text.size()));
 }
 
+std::string plural_word(std::string_view word) {
+    const std::string_view w = trim(word);
+    return std::string(w) + (upper_case(w) == w ? "S" : "s");
+}
+
 // ---- fixed-point routines --------------------------------------------------------------------
 
 void int_to_text_right(std::int64_t n, std::string& field) {
@@ -364,6 +369,17 @@ std::string real_text_at(float x, int k) {
 
 constexpr int kFullNumberWidth = 14;
 
+// The text of a fixed field: at its own decimals as real_to_fixed_text writes it, so that stored
+// files read as they always have; at fewer decimals (a number that gives up a decimal to fit, or
+// to keep its blank) rounded as every Table number is, from the number's exact value, not from
+// the single-precision steps of real_to_fixed_text. Empty where real_to_fixed_text cannot place
+// the digits.
+std::string field_text_at(float x, int k, bool own) {
+    std::string text = real_text_at(x, k);
+    if (own || text.empty()) return text;
+    return fixed_text(static_cast<double>(x), k, false);
+}
+
 }  // namespace
 
 void append_fixed_field(std::string& line, float x, int w, int d) {
@@ -373,7 +389,7 @@ void append_fixed_field(std::string& line, float x, int w, int d) {
         return;
     }
     d = std::clamp(d, 0, 9);
-    line += fitted_number(w, d, [x](int k, bool) { return real_text_at(x, k); });
+    line += fitted_number(w, d, [x](int k, bool own) { return field_text_at(x, k, own); });
 }
 
 void append_fixed_field_apart(std::string& line, float x, int w, int d) {

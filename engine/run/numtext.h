@@ -27,9 +27,14 @@ bool iequals(std::string_view a, std::string_view b);
 bool istarts_with(std::string_view s, std::string_view prefix);
 
 void left_justify_in_place(std::string& text);
-// Letters a..z among the first n characters become A..Z; other bytes stay.
+// Letters a..z among the first n bytes become A..Z; other bytes stay where they are. For the
+// names of instructions and the codes of per-item strings, which keep their byte positions;
+// a text shown to the user is upper-cased by upper_case (engine/run/text_columns.h).
 void uppercase_string(std::string& text, int n);
 void uppercase_whole_string(std::string& text);
+// The plural of an entity word: the trimmed word followed by "S" when it equals its upper case
+// (a word without lower-case letters), else by "s".
+std::string plural_word(std::string_view word);
 
 // ---- the engine's own fixed-point routines ------------------------------------------------
 // Digits right-justified; high-order digits that do not fit are lost; "-" before the leftmost

@@ -317,7 +317,7 @@ bool obtain_report_file(Run& run, bool may_ask_extra) {
             std::optional<std::string> typed;
             do typed = ask_console_line(run, msg::kExtraSpecifications);
             while (typed && answered_by_menu(run));
-            run.rs.extra_specifications = typed ? typed->substr(0, std::min<std::size_t>(typed->size(), 80)) : "";
+            run.rs.extra_specifications = typed ? std::string(character_prefix(*typed, 80)) : "";
         }
         if (open_report_file(run, run.rs.report_file) == 0) return true;
         if (run.rs.report_file == zou) {

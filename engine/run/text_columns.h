@@ -67,6 +67,12 @@ inline std::string_view character_prefix(std::string_view s, std::size_t n) {
 // Cut or blank-padded to exactly n characters.
 std::string pad_characters(std::string_view s, std::size_t n);
 
+// Upper case by characters: a..z, the Latin letters with accents, Greek and Cyrillic; other
+// characters stay as they are. A byte outside any UTF-8 character (a one-byte code page) stays a
+// byte: the small letters of its Latin-1 meaning (0xE0 to 0xFE) become their capitals 0x20 below,
+// as in Latin-1, Windows-1252, Windows-1251 and Windows-1253.
+std::string upper_case(std::string_view s);
+
 // ---- display columns (Tables and the screen) --------------------------------------------------
 std::size_t display_width(std::string_view s);
 // The longest start of s that takes at most n display columns.

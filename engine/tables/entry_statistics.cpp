@@ -142,7 +142,8 @@ void write_entry_statistics_table(ReportContext& ctx) {
     const EntryColumns c = choose_entry_columns(ctx);
     write_table_heading(run, 0);
     run.rep.line.clear();
-    run.rep.line.put(2, pad_right(run.arrays.estimation.separation_note, 100));
+    // The caption whole: 100 characters, wider on the screen where its words have wide characters.
+    run.rep.line.put(2, run.arrays.estimation.separation_note);
     write_report_line(run);
     write_blank_report_line(run);
     write_entry_sub_heading(run, c);

@@ -104,7 +104,7 @@ void write_column_headings(Run& run, const EntryColumns& c, const FitScale& scal
                  " OUTFIT MEAN-SQUARE  " + kBar + runs(' ', c.label_width) + kBar);
     write_report_line(run);
     EntryColumns heading = c;
-    heading.word = c.word.substr(0, 6);
+    heading.word = character_prefix(c.word, 6);
     l.clear();
     l.put(2, kBar + "NUMBER" + kBar + " -     + " + kBar + scale.labels + kBar + scale.labels + kBar +
                  heading_label_area(heading) + kBar);

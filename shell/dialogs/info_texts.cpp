@@ -43,7 +43,7 @@ InfoText info_text(int dialog) {
 }
 
 std::string problem_text(const std::string& message) {
-    return std::string(trim_right(std::string_view(message).substr(0, std::min(message.size(), kProblemWidth))));
+    return std::string(trim_right(character_prefix(message, kProblemWidth)));
 }
 
 }  // namespace korvelan

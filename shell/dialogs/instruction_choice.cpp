@@ -40,7 +40,7 @@ std::string specification_shown(const ControlVariables& cv, int table) {
 }
 
 std::string specification_instruction(int table, std::string_view text) {
-    text = text.substr(0, std::min(text.size(), kInstructionWidth));
+    text = utf8_prefix(text, kInstructionWidth);
     const std::optional<GroupingLabels> grouping = grouping_labels(table);
     if (grouping && !text.empty() && text.find('=') == std::string_view::npos)
         return grouping->keyword + "=" + std::string(text);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/run/text_columns.h"
+
 namespace korvelan {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr std::size_t kLongestText = 511;
 std::string menu_text(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
     text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-    return std::string(text.substr(0, kLongestText));
+    return std::string(korvelan::character_prefix(text, kLongestText));
 }
 
 }  // namespace

@@ -152,13 +152,18 @@ TEST(FormattedOutput, FewerDecimalsBeforeStars) {
                 if (k == 0) t.pop_back();  // the point of F40.0
                 return t;
             };
-            auto file_text = [f](int k) {
-                std::string wide(14, ' ');
-                real_to_fixed_text(f, wide, std::string("(F14.") + char('0' + k) + ")");
-                return std::string(trim(wide));
-            };
             for (int w = 3; w <= 10; ++w) {
                 for (int d = 1; d <= 4; ++d) {
+                    // At its own decimals the file's text of 32-bit products; a number that gives
+                    // up decimals is rounded as the Table's from its exact value.
+                    auto file_text = [f, d](int k) {
+                        std::string wide(14, ' ');
+                        real_to_fixed_text(f, wide, std::string("(F14.") + char('0' + k) + ")");
+                        if (k == d || wide[0] == '*') return std::string(trim(wide));
+                        std::string t(trim(fmt_f(static_cast<double>(f), 40, k)));
+                        if (k == 0) t.pop_back();
+                        return t;
+                    };
                     check(fmt_f(x, w, d), x, w, d, table_text);
                     std::string field;
                     append_fixed_field(field, f, w, d);
@@ -181,6 +186,21 @@ TEST(FormattedOutput, FewerDecimalsBeforeStars) {
     full += ',';
     append_full_number(full, 3.0e9f, 2);
     EXPECT_EQ(full, "-35000.25,300000000,*");
+}
+
+// A number of an output file that gives up a decimal to keep its blank after the field before
+// it is rounded as the Table's formatter rounds it: measures of large user scales at four decimals.
+TEST(FormattedOutput, AFieldKeptApartRoundsAsTheTables) {
+    for (float x : {480.5016f, -480.5016f, 4406.4902f, 8651.1465f, 776.335f, 99.99996f, 1234.56789f, 9999.99951f}) {
+        for (int w : {7, 8, 9}) {
+            std::string line = "7";
+            append_fixed_field_apart(line, x, w, 4);
+            EXPECT_EQ(line, "7 " + fmt_f(static_cast<double>(x), w - 1, 4)) << x << " in " << w;
+        }
+    }
+    std::string line = "12";
+    append_fixed_field_apart(line, 480.5016f, 8, 4);
+    EXPECT_EQ(line, "12 480.502");
 }
 
 TEST(FormattedOutput, ExactHalvesRoundAwayFromZero) {
@@ -436,4 +456,31 @@ TEST(DigitStrings, Values) {
     EXPECT_EQ(parse_digit_string("12a"), -1);
     EXPECT_EQ(parse_digit_string(""), 0);
     EXPECT_EQ(parse_digit_string("0042"), 42);
+}
+
+// Upper case by characters, and the plural of an entity word by the case of its letters: "S"
+// after a word that has no small letter (capitals, or a script without case), "s" after any
+// other. A byte of a one-byte code page keeps its value, so such a word reads as before.
+TEST(TextHelpers, UpperCaseAndPluralFollowTheLettersOfEveryScript) {
+    struct Case {
+        std::string_view word, upper, plural;
+    };
+    for (const Case& c : {Case{"Item", "ITEM", "Items"}, Case{"PERSON", "PERSON", "PERSONS"},
+                          Case{"Студенты", "СТУДЕНТЫ", "Студентыs"}, Case{"УЧЕНИК", "УЧЕНИК", "УЧЕНИКS"},
+                          Case{"ёжик ѣ", "ЁЖИК Ѣ", "ёжик ѣs"}, Case{"Ερώτηση", "ΕΡΏΤΗΣΗ", "Ερώτησηs"},
+                          Case{"ΘΈΜΑ", "ΘΈΜΑ", "ΘΈΜΑS"}, Case{"λόγος", "ΛΌΓΟΣ", "λόγοςs"},
+                          Case{"Tanuló", "TANULÓ", "Tanulós"}, Case{"ÉLÈVE", "ÉLÈVE", "ÉLÈVES"},
+                          Case{"Questão", "QUESTÃO", "Questãos"}, Case{"łódź ÿ", "ŁÓDŹ Ÿ", "łódź ÿs"},
+                          Case{"Öğrenci", "ÖĞRENCI", "Öğrencis"}, Case{"ştiinţă ș", "ŞTIINŢĂ Ș", "ştiinţă șs"},
+                          Case{"Học sinh", "HỌC SINH", "Học sinhs"}, Case{"Straße", "STRAßE", "Straßes"},
+                          Case{"学生", "学生", "学生S"}, Case{"😀", "😀", "😀S"},
+                          // Windows-1251: Студент, УЧЕНИК; Latin-1: Élève
+                          Case{"\xd1\xf2\xf3\xe4\xe5\xed\xf2", "\xd1\xd2\xd3\xc4\xc5\xcd\xd2",
+                               "\xd1\xf2\xf3\xe4\xe5\xed\xf2s"},
+                          Case{"\xd3\xd7\xc5\xcd\xc8\xca", "\xd3\xd7\xc5\xcd\xc8\xca", "\xd3\xd7\xc5\xcd\xc8\xcaS"},
+                          Case{"\xc9l\xe8ve", "\xc9L\xc8VE", "\xc9l\xe8ves"},
+                          Case{"  Aufgabe  ", "  AUFGABE  ", "Aufgabes"}}) {
+        EXPECT_EQ(upper_case(c.word), c.upper) << c.word;
+        EXPECT_EQ(plural_word(c.word), c.plural) << c.word;
+    }
 }
