@@ -245,8 +245,8 @@ struct Vote {
     // after the items): it tells only the unit of its label, so it only chooses among the units
     // the responses of every record leave open.
     unsigned by_end_alone = kEveryUnit;
-    // Every reading shows a column no right reading shows, and neither that nor the line end
-    // tells one reading of the responses from another.
+    // Every reading shows a column no right reading shows, and as many in readings that show
+    // different responses.
     bool fits_none = false;
 };
 
@@ -285,11 +285,9 @@ Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
         if ((set >> u & 1u) && fits[u][r].field != fits[first][r].field) differ = true;
     if (!differ) return Vote{set, set, vote_by_end(fits, r, end, set).units};
     Vote vote = vote_by_end(fits, r, end, set);
-    if (least > 0) {
-        const std::size_t kept = preferred(vote.units);
-        for (std::size_t u = 0; u < fits.size(); ++u)
-            if ((vote.units >> u & 1u) && fits[u][r].field != fits[kept][r].field) vote.fits_none = true;
-    }
+    // Readings that each show a column no right reading shows are not told apart by where the
+    // line ends: none of them is the record's.
+    vote.fits_none = least > 0;
     return vote;
 }
 
@@ -380,12 +378,11 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
     return kUnits[best];
 }
 
-// Once on the screen and once in the report (where the screen's lines go to the report too,
-// showing it is enough).
+// Once on the screen and once in the report (show_message_line would write a batch run's report
+// line too).
 void say(Run& run, const std::string& text) {
-    const bool reported = run.rs.batch && !run.rs.report_closed && unit_is_open(run, unit::kReport);
-    show_message_line(run, text);
-    if (!reported) write_report_text(run, text);
+    if (run.host) run.host->write_text_window_line(text);
+    write_report_text(run, text);
 }
 
 }  // namespace
@@ -481,7 +478,7 @@ ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const
     if (fits.field_end < 0) fits.field_end = field_end;
     const ColumnUnit chosen = unit_of_votes(run, name, fits);
     if (chosen != ColumnUnit::Characters)
-        say(run, (chosen == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
+        say(run, (label_unit(chosen) == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
                                               : msg::kRecordsAlignedInScreenColumns) +
                      name);
     return chosen;

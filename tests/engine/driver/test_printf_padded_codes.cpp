@@ -225,7 +225,39 @@ TEST(PrintfPaddedCodes, EveryFileMeasuresAsItsAsciiTwinOrStopsNamingTheRecord) {
             EXPECT_EQ(o.items, twin.items) << what;
             EXPECT_EQ(first_difference(o.dif, twin.dif), "") << what;
             // What the run says of the columns stands once in the report.
-            EXPECT_LE(count_of(o.report, "RECORDS ALIGNED IN"), 1u) << what;
+            const bool said = c.by_bytes && c.names != 4;
+            EXPECT_EQ(count_of(o.report, "RECORDS ALIGNED IN BYTES: d.txt"), said ? 1u : 0u) << what;
+            EXPECT_EQ(count_of(o.report, "RECORDS ALIGNED IN"), said ? 1u : 0u) << what;
         }
     EXPECT_EQ(stopped, 0) << "of " << equal + stopped;
+}
+
+TEST(PrintfPaddedCodes, ARecordNoUnitFitsStopsTheRunNamedOnce) {
+    // Names lined up on the screen by an editor that draws a decomposed accent (e + U+0301) in
+    // no column of its own, or a joined emoji family in two: every reading puts the sex letter
+    // in an item column, and the readings show different responses.
+    for (const std::string& mark : {std::string("e\xcc\x81"), std::string("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9")}) {
+        const std::size_t drawn = mark.size() == 3 ? 1 : 2;
+        std::string data;
+        for (int p = 0; p < 40; ++p) {
+            const bool marked = p % 5 >= 2;
+            const std::string name = "Jos" + (marked ? mark : std::string("e")) + std::to_string(p % 10);
+            const std::size_t width = 3 + (marked ? drawn : 1) + 1;
+            data += name + std::string(14 - width, ' ') + ((p * 7) % 5 < 2 ? "F" : "M");
+            for (int i = 0; i < kItems; ++i) data += (p * 7 + i * 5) % 13 > i + 1 - p % 5 ? '1' : '0';
+            data += "\n";
+        }
+        AnalysisRun a;
+        write_file(a.dir.file("d.txt"), data);
+        std::string control = "TITLE=Drawn\nNI=10\nITEM1=16\nNAME1=1\nNAMLEN=15\nCODES=01\nDATA=d.txt\n"
+                              "PFILE=p.txt\n&END\n";
+        for (int i = 1; i <= kItems; ++i) control += "Q" + std::to_string(i) + "\n";
+        EXPECT_NE(a.run_whole(control + "END LABELS\n"), 0) << a.host.screen();
+        EXPECT_EQ(count_of(a.host.screen(), " RECORD 3 (line 3) OF d.txt FITS NO COLUMN UNIT: read by characters, 1 item "
+                                            "columns hold no code; by bytes, "),
+                  1u)
+            << a.host.screen();
+        EXPECT_EQ(count_of(a.host.screen(), "FITS NO COLUMN UNIT"), 1u);
+        EXPECT_FALSE(file_exists(a.dir.file("p.txt")));
+    }
 }
