@@ -13,6 +13,10 @@
 #include "tests/support/analysis_run.h"
 #include "tests/support/test_files.h"
 
+#ifndef KORVELAN_SOURCE_DIR
+#define KORVELAN_SOURCE_DIR "."
+#endif
+
 using namespace korvelan::testing;
 
 namespace {
@@ -146,18 +150,22 @@ std::vector<std::string> dif_table(const std::string& report) {
     return rows;
 }
 
-Outcome run_case(const Case& c, Kind kind, bool twin) {
+Outcome run_files(const Case& c, Kind kind, const std::string& data, const std::string& control) {
     AnalysisRun a;
-    write_file(a.dir.file("d.txt"), data_file(c, twin));
+    write_file(a.dir.file("d.txt"), data);
     if (c.layout == Layout::Mforms) write_file(a.dir.file("mf.txt"), "D=d.txt\nL=1\nP1-23=1\nI1-10=24\n");
     Outcome o;
-    o.status = a.run_whole(control_file(c, kind, twin));
+    o.status = a.run_whole(control);
     o.screen = a.host.screen();
     o.report = file_exists(a.dir.file("out.txt")) ? read_file(a.dir.file("out.txt")) : "";
     o.persons = numbers_of(a.dir.file("p.txt"), 91);
     o.items = numbers_of(a.dir.file("i.txt"), 95);
     if (kind == Kind::Dif) o.dif = dif_table(o.report);
     return o;
+}
+
+Outcome run_case(const Case& c, Kind kind, bool twin) {
+    return run_files(c, kind, data_file(c, twin), control_file(c, kind, twin));
 }
 
 std::size_t count_of(const std::string& text, const std::string& what) {
@@ -259,5 +267,23 @@ TEST(PrintfPaddedCodes, ARecordNoUnitFitsStopsTheRunNamedOnce) {
             << a.host.screen();
         EXPECT_EQ(count_of(a.host.screen(), "FITS NO COLUMN UNIT"), 1u);
         EXPECT_FALSE(file_exists(a.dir.file("p.txt")));
+    }
+}
+
+TEST(PrintfPaddedCodes, AFileWrittenByRsSprintfMeasuresAsItsTwin) {
+    // Made by tests/golden/sprintf/make_sprintf_data.R: sprintf("%03d %-16s %s %s", ...), the
+    // answers in Cyrillic letters, some missing.
+    const std::string folder = std::string(KORVELAN_SOURCE_DIR) + "/tests/golden/sprintf/";
+    const Case c;
+    for (Kind kind : {Kind::Plain, Kind::Pselect, Kind::Dif}) {
+        const Outcome twin = run_files(c, kind, read_file(folder + "ascii.txt"), control_file(c, kind, true));
+        const Outcome o = run_files(c, kind, read_file(folder + "cyrillic.txt"), control_file(c, kind, false));
+        ASSERT_EQ(twin.status, 0) << twin.screen;
+        ASSERT_EQ(o.status, 0) << o.screen;
+        EXPECT_EQ(o.persons.size(), kind == Kind::Plain ? 56u : twin.persons.size());
+        EXPECT_EQ(o.persons, twin.persons);
+        EXPECT_EQ(o.items, twin.items);
+        EXPECT_EQ(first_difference(o.dif, twin.dif), "");
+        EXPECT_EQ(count_of(o.report, "RECORDS ALIGNED IN BYTES: d.txt"), 1u);
     }
 }
