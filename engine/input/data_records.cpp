@@ -56,10 +56,12 @@ ResponseSpan formatted_response_span(const ControlVariables& cv) {
     ColumnPlaces places;
     bool several = false;
     if (read_formatted_record(format, places, static_cast<std::int32_t>(x),
-                              static_cast<std::int32_t>(count), out.data(), cells.data(), &several) != 0)
+                              static_cast<std::int32_t>(count), out.data(), cells.data(),
+                              &several) != 0)
         return {};
     const std::int64_t from = static_cast<std::int64_t>(std::max(cv.item1, 1) - 1) * x;
-    const std::int64_t to = std::min<std::int64_t>(from + std::int64_t{std::max(cv.ni, 0)} * x, count * x);
+    const std::int64_t to =
+        std::min<std::int64_t>(from + std::int64_t{std::max(cv.ni, 0)} * x, count * x);
     std::uint32_t first = ~0u, last = 0;
     for (std::int64_t k = from; k < to; ++k) {
         const std::uint32_t c = cells[static_cast<std::size_t>(k)];
@@ -225,7 +227,8 @@ int DataLineSource::next_line(std::string_view& line) {
     const int status = read_unit_line(run_, unit_, buffer_, kRecordWidth);
     if (status != 0) return status;
     cut_at_character_boundary(buffer_, kRecordWidth);
-    if (columns_unit_ == ColumnUnit::Mixed && columns_.span.width == 0) columns_.span = response_span(run_.cv);
+    if (columns_unit_ == ColumnUnit::Mixed && columns_.span.width == 0)
+        columns_.span = response_span(run_.cv);
     bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);
     if (!own && !decided_ && decide_) {
         decide_columns();

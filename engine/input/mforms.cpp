@@ -303,7 +303,9 @@ std::vector<ResponseSpan> response_spans(const MformsBlock& block, const Control
     }
     std::vector<ResponseSpan> spans;
     for (const auto& [a, b] : columns)
-        spans.push_back(a < 1 ? ResponseSpan{} : ResponseSpan{static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1)});
+        spans.push_back(a < 1 ? ResponseSpan{}
+                              : ResponseSpan{static_cast<std::size_t>(a - 1),
+                                             static_cast<std::size_t>(b - a + 1)});
     return spans;
 }
 
@@ -318,19 +320,23 @@ ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const st
     const std::size_t need = item1 + static_cast<std::size_t>(std::max(run.cv.ni, 0)) *
                                          static_cast<std::size_t>(std::max(run.cv.xwide, 1));
     std::string columns;
-    const ColumnUnit unit = decide_column_unit(
-        run, unit::kMformsData, 0, name,
-        fits_by_each_unit([&](Run& r, int, ColumnUnit u, std::vector<RecordFit>& fits) {
-            lines.unit = u;
-            read_persons(r, lines, name, [&] {
-                assemble_record(block, lines, record, cells, text);
-                columns.assign(record);
-                if (columns.size() < need) columns.resize(need, ' ');
-                fits.push_back(judge_record(coder, r.cv, columns.data() + item1, u, lines.read_in,
-                                            lines.first_columns, lines.first_line));
-            });
-        }, true),
-        first_line_field_end(block, run.cv), static_cast<std::int32_t>(lines.text.size() / lines.width));
+    const ColumnUnit unit =
+        decide_column_unit(run, unit::kMformsData, 0, name,
+                           fits_by_each_unit(
+                               [&](Run& r, int, ColumnUnit u, std::vector<RecordFit>& fits) {
+                                   lines.unit = u;
+                                   read_persons(r, lines, name, [&] {
+                                       assemble_record(block, lines, record, cells, text);
+                                       columns.assign(record);
+                                       if (columns.size() < need) columns.resize(need, ' ');
+                                       fits.push_back(judge_record(
+                                           coder, r.cv, columns.data() + item1, u, lines.read_in,
+                                           lines.first_columns, lines.first_line));
+                                   });
+                               },
+                               true),
+                           first_line_field_end(block, run.cv),
+                           static_cast<std::int32_t>(lines.text.size() / lines.width));
     rewind_unit(run, unit::kMformsData);
     return unit;
 }

@@ -126,13 +126,15 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
                 fits[u].push_back(fits[0].back());
                 continue;
             }
-            if (kUnits[u] == ColumnUnit::Mixed && (!utf8 || (from <= line.size() && all_ascii(line.substr(from))))) {
+            if (kUnits[u] == ColumnUnit::Mixed &&
+                (!utf8 || (from <= line.size() && all_ascii(line.substr(from))))) {
                 fits[u].push_back(fits[1].back());
                 fits[u].back().own_unit = utf8;
                 continue;
             }
             std::string_view cols = line;
-            const bool bytes_before = kUnits[u] == ColumnUnit::Bytes || kUnits[u] == ColumnUnit::Mixed;
+            const bool bytes_before =
+                kUnits[u] == ColumnUnit::Bytes || kUnits[u] == ColumnUnit::Mixed;
             std::size_t at = bytes_before || !utf8 ? from : item_offset(line, from, kUnits[u]);
             ColumnUnit read_in = utf8 ? kUnits[u] : ColumnUnit::Bytes;
             std::size_t end = line.size();
@@ -328,14 +330,18 @@ ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, 
 
 // What rules out each unit the record was read in: how many item columns hold no code, and of
 // them how many a piece of a character.
-[[noreturn]] void stop_fits_none(Run& run, const std::string& name, const RecordFits& fits, std::size_t r) {
-    std::string text = msg::kRecordNotUtf8 + number(static_cast<std::int64_t>(r) + 1) + msg::kRecordNotUtf8Line +
-                       number(fits[0][r].line) + msg::kRecordNotUtf8Of + name + msg::kRecordFitsNoUnit;
+[[noreturn]] void stop_fits_none(Run& run, const std::string& name, const RecordFits& fits,
+                                 std::size_t r) {
+    std::string text = msg::kRecordNotUtf8 + number(static_cast<std::int64_t>(r) + 1) +
+                       msg::kRecordNotUtf8Line + number(fits[0][r].line) + msg::kRecordNotUtf8Of +
+                       name + msg::kRecordFitsNoUnit;
     for (std::size_t u = 0; u < (fits.mixed_read ? fits.size() : fits.size() - 1); ++u) {
         const RecordFit& f = fits[u][r];
-        text += (u == 0 ? msg::kFitsNoUnitReadBy : msg::kFitsNoUnitBy) + std::string(msg::kColumnUnitWords[u]) +
-                ", " + number(f.evidence) + msg::kFitsNoUnitNoCode;
-        if (f.splits > 0) text += msg::kFitsNoUnitPieces + number(f.splits) + msg::kFitsNoUnitPiecesTail;
+        text += (u == 0 ? msg::kFitsNoUnitReadBy : msg::kFitsNoUnitBy) +
+                std::string(msg::kColumnUnitWords[u]) + ", " + number(f.evidence) +
+                msg::kFitsNoUnitNoCode;
+        if (f.splits > 0)
+            text += msg::kFitsNoUnitPieces + number(f.splits) + msg::kFitsNoUnitPiecesTail;
     }
     fatal_message(run, text + msg::kFitsNoUnitMend);
 }
@@ -344,7 +350,8 @@ ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, 
 // that holds lines cut short, a record that tells only by ending short in one reading gives way
 // to the records that tell firmly.
 ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fits) {
-    const std::size_t records = std::min({fits[0].size(), fits[1].size(), fits[2].size(), fits[3].size()});
+    const std::size_t records =
+        std::min({fits[0].size(), fits[1].size(), fits[2].size(), fits[3].size()});
     const std::int32_t end = common_end(fits, records);
     std::vector<Vote> votes(records);
     bool cut = false;
@@ -479,7 +486,7 @@ ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const
     const ColumnUnit chosen = unit_of_votes(run, name, fits);
     if (chosen != ColumnUnit::Characters)
         say(run, (label_unit(chosen) == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
-                                              : msg::kRecordsAlignedInScreenColumns) +
+                                                          : msg::kRecordsAlignedInScreenColumns) +
                      name);
     return chosen;
 }

@@ -282,7 +282,8 @@ inline constexpr const char* kFitsNoUnitBy = "; by ";
 inline constexpr const char* kFitsNoUnitNoCode = " item columns hold no code";
 inline constexpr const char* kFitsNoUnitPieces = " (";
 inline constexpr const char* kFitsNoUnitPiecesTail = " a piece of a character)";
-inline constexpr const char* kFitsNoUnitMend = ". Pad every record of the file alike, or mend the record.";
+inline constexpr const char* kFitsNoUnitMend =
+    ". Pad every record of the file alike, or mend the record.";
 // " NO DATA RECORDS: no <person word> record was found in <source>".
 inline constexpr const char* kNoDataRecords = " NO DATA RECORDS: no ";
 inline constexpr const char* kNoDataRecordsIn = " record was found in ";

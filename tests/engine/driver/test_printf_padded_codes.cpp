@@ -37,10 +37,11 @@ struct Case {
 
 const std::vector<std::vector<std::string>> kOptions = {
     {"А", "Б", "В", "Г"}, {"Α", "Β", "Γ", "Δ"}, {"ア", "イ", "ウ", "エ"}, {"A", "B", "C", "D"}};
-const std::vector<std::vector<std::string>> kNames = {
-    {"Ольга", "Пётр", "Сергей", "Лев Ли"}, {"Ελένη", "Κώστας", "Άννα", "Ηλίας"},
-    {"王伟", "李娜", "黄丽华", "周杰"},        {"Tomáš", "Réka", "Jiří", "Zofia"},
-    {"Olga", "Petr", "Sergei", "Nina Lis"}};
+const std::vector<std::vector<std::string>> kNames = {{"Ольга", "Пётр", "Сергей", "Лев Ли"},
+                                                      {"Ελένη", "Κώστας", "Άννα", "Ηλίας"},
+                                                      {"王伟", "李娜", "黄丽华", "周杰"},
+                                                      {"Tomáš", "Réka", "Jiří", "Zofia"},
+                                                      {"Olga", "Petr", "Sergei", "Nina Lis"}};
 const std::vector<std::string> kTwinNames = {"Olga", "Petr", "Sergei", "Nina Lis"};
 
 // The name padded to 16 columns: by bytes as printf's %-16s does, or by characters.
@@ -70,7 +71,8 @@ int answer(const Case& c, int p, int i) {
 }
 
 std::string answers(const Case& c, bool twin, int p) {
-    const std::vector<std::string>& o = twin ? kOptions[3] : kOptions[static_cast<std::size_t>(c.codes)];
+    const std::vector<std::string>& o =
+        twin ? kOptions[3] : kOptions[static_cast<std::size_t>(c.codes)];
     const int x = c.layout == Layout::Xwide2 ? 2 : 1;
     std::string text;
     for (int i = 0; i < kItems; ++i) {
@@ -84,14 +86,18 @@ std::string answers(const Case& c, bool twin, int p) {
 std::string data_file(const Case& c, bool twin) {
     std::string text;
     for (int p = 0; p < c.persons; ++p) {
-        const std::vector<std::string>& names = twin ? kTwinNames : kNames[static_cast<std::size_t>(c.names)];
-        const std::string name = padded(names[static_cast<std::size_t>(p) % names.size()] + std::to_string(p % 100),
-                                        c.by_bytes || twin);
+        const std::vector<std::string>& names =
+            twin ? kTwinNames : kNames[static_cast<std::size_t>(c.names)];
+        const std::string name =
+            padded(names[static_cast<std::size_t>(p) % names.size()] + std::to_string(p % 100),
+                   c.by_bytes || twin);
         char id[8];
         std::snprintf(id, sizeof id, "%03d", p % 1000);
         const std::string sex = (p * 7) % 5 < 2 ? "F" : "M";
-        std::string line = c.layout == Layout::After ? std::string(id) + " " + answers(c, twin, p) + " " + name + " " + sex
-                                                     : std::string(id) + " " + name + " " + sex + " " + answers(c, twin, p);
+        std::string line =
+            c.layout == Layout::After
+                ? std::string(id) + " " + answers(c, twin, p) + " " + name + " " + sex
+                : std::string(id) + " " + name + " " + sex + " " + answers(c, twin, p);
         if (c.missing == 2) line.erase(line.find_last_not_of(' ') + 1);
         text += line + "\n";
     }
@@ -99,13 +105,15 @@ std::string data_file(const Case& c, bool twin) {
 }
 
 std::string control_file(const Case& c, Kind kind, bool twin) {
-    const std::vector<std::string>& o = twin ? kOptions[3] : kOptions[static_cast<std::size_t>(c.codes)];
+    const std::vector<std::string>& o =
+        twin ? kOptions[3] : kOptions[static_cast<std::size_t>(c.codes)];
     const int x = c.layout == Layout::Xwide2 ? 2 : 1;
     std::string codes, key;
     for (const std::string& code : o) codes += x == 2 ? code + code : code;
     for (int i = 0; i < kItems; ++i)
         for (int k = 0; k < x; ++k) key += o[static_cast<std::size_t>(key_of(i))];
-    std::string t = "TITLE=Printf\nNI=10\nCODES=" + codes + "\nKEY1=" + key + "\nPFILE=p.txt\nIFILE=i.txt\n";
+    std::string t =
+        "TITLE=Printf\nNI=10\nCODES=" + codes + "\nKEY1=" + key + "\nPFILE=p.txt\nIFILE=i.txt\n";
     // The sex letter is label column 22 (before the answers) or 18 (after them).
     std::size_t sex = 22;
     if (c.layout == Layout::After) {
@@ -119,7 +127,8 @@ std::string control_file(const Case& c, Kind kind, bool twin) {
     if (x == 2) t += "XWIDE=2\n";
     t += c.layout == Layout::Mforms ? "MFORMS=mf.txt\n" : "DATA=d.txt\n";
     if (kind == Kind::Pselect) t += "PSELECT=" + std::string(sex - 1, '?') + "M*\n";
-    if (kind == Kind::Dif) t += "DIF=$S" + std::to_string(sex) + "W1\nTABLES=" + std::string(29, '0') + "1\n";
+    if (kind == Kind::Dif)
+        t += "DIF=$S" + std::to_string(sex) + "W1\nTABLES=" + std::string(29, '0') + "1\n";
     t += "&END\n";
     for (int i = 1; i <= kItems; ++i) t += "Q" + std::to_string(i) + "\n";
     return t + "END LABELS\n";
@@ -144,8 +153,10 @@ std::vector<std::string> dif_table(const std::string& report) {
     bool in = false;
     for (std::string line : crlf_lines(report)) {
         if (!line.empty() && line[0] == '\f') line.erase(0, 1);
-        if (line.rfind("TABLE ", 0) == 0) in = line.rfind("TABLE 30", 0) == 0;
-        else if (in) rows.push_back(line);
+        if (line.rfind("TABLE ", 0) == 0)
+            in = line.rfind("TABLE 30", 0) == 0;
+        else if (in)
+            rows.push_back(line);
     }
     return rows;
 }
@@ -153,7 +164,8 @@ std::vector<std::string> dif_table(const std::string& report) {
 Outcome run_files(const Case& c, Kind kind, const std::string& data, const std::string& control) {
     AnalysisRun a;
     write_file(a.dir.file("d.txt"), data);
-    if (c.layout == Layout::Mforms) write_file(a.dir.file("mf.txt"), "D=d.txt\nL=1\nP1-23=1\nI1-10=24\n");
+    if (c.layout == Layout::Mforms)
+        write_file(a.dir.file("mf.txt"), "D=d.txt\nL=1\nP1-23=1\nI1-10=24\n");
     Outcome o;
     o.status = a.run_whole(control);
     o.screen = a.host.screen();
@@ -170,7 +182,8 @@ Outcome run_case(const Case& c, Kind kind, bool twin) {
 
 std::size_t count_of(const std::string& text, const std::string& what) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -185,8 +198,9 @@ std::string first_difference(const std::vector<std::string>& a, const std::vecto
 
 std::string describe(const Case& c) {
     static const char* const layouts[] = {"before", "after", "FORMAT=", "MFORMS=", "XWIDE=2"};
-    return std::string(layouts[static_cast<int>(c.layout)]) + " codes " + kOptions[static_cast<std::size_t>(c.codes)][0] +
-           " names " + kNames[static_cast<std::size_t>(c.names)][0] + " missing " + std::to_string(c.missing) +
+    return std::string(layouts[static_cast<int>(c.layout)]) + " codes " +
+           kOptions[static_cast<std::size_t>(c.codes)][0] + " names " +
+           kNames[static_cast<std::size_t>(c.names)][0] + " missing " + std::to_string(c.missing) +
            (c.slips ? " slips" : "") + (c.by_bytes ? " printf" : " characters") + " " +
            std::to_string(c.persons) + " records";
 }
@@ -225,7 +239,8 @@ TEST(PrintfPaddedCodes, EveryFileMeasuresAsItsAsciiTwinOrStopsNamingTheRecord) {
             const std::string what = describe(c) + " run " + std::to_string(static_cast<int>(kind));
             if (o.status != 0) {
                 ++stopped;
-                EXPECT_NE(o.screen.find("FITS NO COLUMN UNIT"), std::string::npos) << what << "\n" << o.screen;
+                EXPECT_NE(o.screen.find("FITS NO COLUMN UNIT"), std::string::npos) << what << "\n"
+                                                                                   << o.screen;
                 continue;
             }
             ++equal;
@@ -234,7 +249,8 @@ TEST(PrintfPaddedCodes, EveryFileMeasuresAsItsAsciiTwinOrStopsNamingTheRecord) {
             EXPECT_EQ(first_difference(o.dif, twin.dif), "") << what;
             // What the run says of the columns stands once in the report.
             const bool said = c.by_bytes && c.names != 4;
-            EXPECT_EQ(count_of(o.report, "RECORDS ALIGNED IN BYTES: d.txt"), said ? 1u : 0u) << what;
+            EXPECT_EQ(count_of(o.report, "RECORDS ALIGNED IN BYTES: d.txt"), said ? 1u : 0u)
+                << what;
             EXPECT_EQ(count_of(o.report, "RECORDS ALIGNED IN"), said ? 1u : 0u) << what;
         }
     EXPECT_EQ(stopped, 0) << "of " << equal + stopped;
@@ -244,26 +260,32 @@ TEST(PrintfPaddedCodes, ARecordNoUnitFitsStopsTheRunNamedOnce) {
     // Names lined up on the screen by an editor that draws a decomposed accent (e + U+0301) in
     // no column of its own, or a joined emoji family in two: every reading puts the sex letter
     // in an item column, and the readings show different responses.
-    for (const std::string& mark : {std::string("e\xcc\x81"), std::string("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9")}) {
+    for (const std::string& mark :
+         {std::string("e\xcc\x81"), std::string("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9")}) {
         const std::size_t drawn = mark.size() == 3 ? 1 : 2;
         std::string data;
         for (int p = 0; p < 40; ++p) {
             const bool marked = p % 5 >= 2;
-            const std::string name = "Jos" + (marked ? mark : std::string("e")) + std::to_string(p % 10);
+            const std::string name =
+                "Jos" + (marked ? mark : std::string("e")) + std::to_string(p % 10);
             const std::size_t width = 3 + (marked ? drawn : 1) + 1;
             data += name + std::string(14 - width, ' ') + ((p * 7) % 5 < 2 ? "F" : "M");
-            for (int i = 0; i < kItems; ++i) data += (p * 7 + i * 5) % 13 > i + 1 - p % 5 ? '1' : '0';
+            for (int i = 0; i < kItems; ++i)
+                data += (p * 7 + i * 5) % 13 > i + 1 - p % 5 ? '1' : '0';
             data += "\n";
         }
         AnalysisRun a;
         write_file(a.dir.file("d.txt"), data);
-        std::string control = "TITLE=Drawn\nNI=10\nITEM1=16\nNAME1=1\nNAMLEN=15\nCODES=01\nDATA=d.txt\n"
-                              "PFILE=p.txt\n&END\n";
+        std::string control =
+            "TITLE=Drawn\nNI=10\nITEM1=16\nNAME1=1\nNAMLEN=15\nCODES=01\nDATA=d.txt\n"
+            "PFILE=p.txt\n&END\n";
         for (int i = 1; i <= kItems; ++i) control += "Q" + std::to_string(i) + "\n";
         EXPECT_NE(a.run_whole(control + "END LABELS\n"), 0) << a.host.screen();
-        EXPECT_EQ(count_of(a.host.screen(), " RECORD 3 (line 3) OF d.txt FITS NO COLUMN UNIT: read by characters, 1 item "
-                                            "columns hold no code; by bytes, "),
-                  1u)
+        EXPECT_EQ(
+            count_of(a.host.screen(),
+                     " RECORD 3 (line 3) OF d.txt FITS NO COLUMN UNIT: read by characters, 1 item "
+                     "columns hold no code; by bytes, "),
+            1u)
             << a.host.screen();
         EXPECT_EQ(count_of(a.host.screen(), "FITS NO COLUMN UNIT"), 1u);
         EXPECT_FALSE(file_exists(a.dir.file("p.txt")));
@@ -276,8 +298,10 @@ TEST(PrintfPaddedCodes, AFileWrittenByRsSprintfMeasuresAsItsTwin) {
     const std::string folder = std::string(KORVELAN_SOURCE_DIR) + "/tests/golden/sprintf/";
     const Case c;
     for (Kind kind : {Kind::Plain, Kind::Pselect, Kind::Dif}) {
-        const Outcome twin = run_files(c, kind, read_file(folder + "ascii.txt"), control_file(c, kind, true));
-        const Outcome o = run_files(c, kind, read_file(folder + "cyrillic.txt"), control_file(c, kind, false));
+        const Outcome twin =
+            run_files(c, kind, read_file(folder + "ascii.txt"), control_file(c, kind, true));
+        const Outcome o =
+            run_files(c, kind, read_file(folder + "cyrillic.txt"), control_file(c, kind, false));
         ASSERT_EQ(twin.status, 0) << twin.screen;
         ASSERT_EQ(o.status, 0) << o.screen;
         EXPECT_EQ(o.persons.size(), kind == Kind::Plain ? 56u : twin.persons.size());
