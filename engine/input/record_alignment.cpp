@@ -273,7 +273,29 @@ Vote vote_by_end(const RecordFits& fits, std::size_t r, std::int32_t end, unsign
     return vote;
 }
 
-Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
+// Whether every record whose line reads alike in every unit (an ASCII line) ends at the common
+// end: where the ASCII lines end apart, the lines are not padded to one end and where they end
+// says nothing.
+bool ascii_lines_end_alike(const RecordFits& fits, std::size_t records, std::int32_t end) {
+    for (std::size_t r = 0; r < records; ++r) {
+        if (!votes_at_all(fits, r) || fits[0][r].end != fits[1][r].end || fits[0][r].end != fits[2][r].end)
+            continue;
+        if (fits[0][r].end != end) return false;
+    }
+    return true;
+}
+
+// Whether the readings of record r in the units of `set` score alike.
+bool score_alike(const RecordFits& fits, std::size_t r, unsigned set) {
+    const std::size_t first = preferred(set);
+    for (std::size_t u = 0; u < fits.size(); ++u)
+        if ((set >> u & 1u) && fits[u][r].scored != fits[first][r].scored) return false;
+    return true;
+}
+
+// ends_tell: the ASCII lines end where the records end, so that the line end can tell between
+// readings.
+Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end, bool ends_tell) {
     if (!votes_at_all(fits, r)) return {};
     std::int32_t least = fits[0][r].evidence;
     for (const auto& f : fits) least = std::min(least, f[r].evidence);
@@ -287,22 +309,11 @@ Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
         if ((set >> u & 1u) && fits[u][r].field != fits[first][r].field) differ = true;
     if (!differ) return Vote{set, set, vote_by_end(fits, r, end, set).units};
     Vote vote = vote_by_end(fits, r, end, set);
-    // Readings that each show a column no right reading shows are not told apart by where the
-    // line ends: none of them is the record's.
-    vote.fits_none = least > 0;
+    // Where every reading shows a column no right reading shows, the record fits no unit when
+    // its readings score apart and the line end does not leave readings that score alike.
+    vote.fits_none = least > 0 && !score_alike(fits, r, set) &&
+                     !(ends_tell && score_alike(fits, r, vote.units));
     return vote;
-}
-
-// Whether every record whose line reads alike in every unit (an ASCII line) ends at the common
-// end: where the ASCII lines end apart, the lines are not padded to one end and where they end
-// says nothing.
-bool ascii_lines_end_alike(const RecordFits& fits, std::size_t records, std::int32_t end) {
-    for (std::size_t r = 0; r < records; ++r) {
-        if (!votes_at_all(fits, r) || fits[0][r].end != fits[1][r].end || fits[0][r].end != fits[2][r].end)
-            continue;
-        if (fits[0][r].end != end) return false;
-    }
-    return true;
 }
 
 // Of the units `among` that the records' responses leave open, the one every record's end
@@ -353,12 +364,12 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
     const std::size_t records =
         std::min({fits[0].size(), fits[1].size(), fits[2].size(), fits[3].size()});
     const std::int32_t end = common_end(fits, records);
+    const bool ends_tell = ascii_lines_end_alike(fits, records, end);
     std::vector<Vote> votes(records);
     bool cut = false;
     unsigned firmly = kEveryUnit;
     for (std::size_t r = 0; r < records; ++r) {
-        votes[r] = record_vote(fits, r, end);
-        if (votes[r].fits_none) stop_fits_none(run, name, fits, r);
+        votes[r] = record_vote(fits, r, end, ends_tell);
         cut = cut || (votes_at_all(fits, r) && cut_short(fits, r, end));
         if (votes[r].units == votes[r].firm) firmly &= votes[r].firm;
     }
@@ -367,10 +378,12 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
     first_of.fill(records);
     std::array<std::int64_t, 4> allowed{};
     unsigned agreed = kEveryUnit;
+    bool told = false;
     for (std::size_t r = 0; r < records; ++r) {
         unsigned set = votes[r].units;
         if (cut && set != votes[r].firm && (set & firmly) == 0) set = votes[r].firm;
-        if (set == kEveryUnit || set == 0) continue;
+        if (votes[r].fits_none || set == kEveryUnit || set == 0) continue;
+        told = true;
         for (unsigned other = 1; other < kEveryUnit; ++other)
             if ((other & set) == 0 && first_of[other] < records)
                 stop_not_alike(run, name, fits, r, set, first_of[other], other);
@@ -378,11 +391,21 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
         for (std::size_t u = 0; u < allowed.size(); ++u) allowed[u] += set >> u & 1u;
         agreed &= set;
     }
-    if (agreed != 0) return unit_of_ends(fits, votes, end, agreed);
-    std::size_t best = 0;
-    for (std::size_t u = 1; u < allowed.size(); ++u)
-        if (allowed[u] > allowed[best]) best = u;
-    return kUnits[best];
+    // A record that fits no unit is read in the unit the other records tell, where its line
+    // end allows it (among units the others allow alike, one it allows); else it stops the run.
+    for (const Vote& vote : votes)
+        if (vote.fits_none && (agreed & vote.units) != 0) agreed &= vote.units;
+    ColumnUnit chosen = agreed != 0 ? unit_of_ends(fits, votes, end, agreed) : kUnits[0];
+    if (agreed == 0) {
+        std::size_t best = 0;
+        for (std::size_t u = 1; u < allowed.size(); ++u)
+            if (allowed[u] > allowed[best]) best = u;
+        chosen = kUnits[best];
+    }
+    for (std::size_t r = 0; r < records; ++r)
+        if (votes[r].fits_none && (!told || !(votes[r].units >> static_cast<unsigned>(chosen) & 1u)))
+            stop_fits_none(run, name, fits, r);
+    return chosen;
 }
 
 // Once on the screen and once in the report (show_message_line would write a batch run's report
@@ -420,9 +443,12 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
     fit.own_unit = read_in == asked;
     fit.line = line;
     fit.field = static_cast<std::uint32_t>(std::hash<std::string_view>{}(std::string_view(responses, n)));
+    // The responses as scored: every column that holds no code blank.
+    std::string scored(n, ' ');
     if (const std::int32_t* codes = coder.byte_codes()) {
         for (std::size_t at = 0; at < n; ++at) {
             const auto b = static_cast<unsigned char>(responses[at]);
+            if (codes[b] != 0 && b < split_from && b != filler) scored[at] = static_cast<char>(b);
             if (b == ' ') {
                 ++fit.blanks;
                 fit.lead_blank = fit.lead_blank || at == 0;
@@ -433,6 +459,7 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
                 ++fit.evidence;
             }
         }
+        fit.scored = static_cast<std::uint32_t>(std::hash<std::string_view>{}(scored));
         return fit;
     }
     for (std::size_t at = 0; at < n; at += x) {
@@ -452,7 +479,9 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
         } else if (telling && coder.code(responses + at) == 0) {
             ++fit.evidence;
         }
+        if (!blank && !split && coder.code(responses + at) != 0) scored.replace(at, x, responses + at, x);
     }
+    fit.scored = static_cast<std::uint32_t>(std::hash<std::string_view>{}(scored));
     return fit;
 }
 

@@ -34,6 +34,7 @@ struct RecordFit {
     std::int32_t blanks = 0;    // blank responses
     std::int32_t end = 0;       // columns of the line in the unit
     std::uint32_t field = 0;    // digest of the responses as read
+    std::uint32_t scored = 0;   // digest of them as scored (a column that holds no code blank)
     bool lead_blank = false;    // the first response is blank
     bool own_unit = true;       // read in the unit asked (a line not valid UTF-8 is read by bytes)
     std::int64_t line = 0;      // the line of the file the record ends on

@@ -145,6 +145,7 @@ std::string describe(Verdict v) {
 // - padding to screen columns differs from padding by characters only where a wide character
 //   stands: the scripts with CJK letters or emoji; its codes are one column wide;
 // - a delimited label padded by bytes or screen columns has no one reading of its positions;
+// - padded by bytes, the label tail is a code letter only where codes are digits;
 // - XWIDE=2 codes are two digits;
 // - with names after the responses, a line cut at its last answer is the same line.
 bool applicable(const GridCase& c) {
@@ -153,6 +154,9 @@ bool applicable(const GridCase& c) {
         c.script != Script::Mixed)
         return false;
     if (!codes_fit(c.codes, c.padding)) return false;
+    // Padded by bytes, a label that ends in a code letter of several bytes moves the responses
+    // from ITEM1= by its bytes.
+    if (c.padding == Padding::Bytes && c.tail == Tail::Code && c.codes != Codes::Digits) return false;
     if (c.layout == Layout::Csv && (c.padding == Padding::Bytes || c.padding == Padding::Screen))
         return false;
     if (c.layout == Layout::Xwide2 && c.codes != Codes::Digits) return false;
