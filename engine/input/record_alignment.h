@@ -12,7 +12,11 @@
 // other records end (the ASCII ones end alike in every unit), never past it, and short of it
 // only where its last responses are missing. A record that cannot tell never votes; the file is
 // read by the unit every vote allows (characters when they all can be, or when no record
-// tells); two records that each rule out the other's unit stop the run, naming both.
+// tells); two records that each rule out the other's unit stop the run, naming both. Padded by
+// bytes before responses that are code letters of several bytes (printf), a record is read by
+// bytes with a letter a response. A record that every reading rules out, whose readings score
+// apart, is read in the unit the others tell where its line end allows it, else named and the
+// run stopped.
 #pragma once
 
 #include <array>
