@@ -41,34 +41,42 @@ struct FileSurvey {
     enum class Code { Ascii, Utf8, OneByte } code = Code::Ascii;
     std::int64_t odd_record = 0;
     std::int64_t odd_line = 0;
+    // The lines not ASCII that are UTF-8 and that are not, and the first record of each.
+    std::int64_t valid = 0, invalid = 0;
+    std::int64_t utf8_record = 0, utf8_line = 0, other_record = 0, other_line = 0;
 };
 
 FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record) {
     go_to_line(run, unit, first_line);
     std::string line;
-    std::int64_t valid = 0, invalid = 0, records = 0;
+    std::int64_t records = 0;
     FileSurvey survey;
+    // The record in hand and its first line.
+    auto place = [&](std::int64_t& record, std::int64_t& at) {
+        record = records;
+        at = unit_lines_read(run, unit);
+        if (lines_per_record > 0) {
+            record = (at - first_line - 1) / lines_per_record + 1;
+            at = first_line + (record - 1) * lines_per_record + 1;
+        }
+    };
     while (read_unit_line(run, unit, line, kRecordWidth) == 0) {
         if (!line.empty() && line[0] == kEndOfDataMark) break;
         if (line.find_first_not_of(' ') != std::string::npos) ++records;
         if (all_ascii(line)) continue;
         cut_at_character_boundary(line, kRecordWidth);
         if (valid_utf8(line)) {
-            ++valid;
-            continue;
-        }
-        if (invalid++ == 0) {
-            survey.odd_record = records;
-            survey.odd_line = unit_lines_read(run, unit);
-            if (lines_per_record > 0) {
-                survey.odd_record = (survey.odd_line - first_line - 1) / lines_per_record + 1;
-                survey.odd_line = first_line + (survey.odd_record - 1) * lines_per_record + 1;
-            }
+            if (survey.valid++ == 0) place(survey.utf8_record, survey.utf8_line);
+        } else if (survey.invalid++ == 0) {
+            place(survey.other_record, survey.other_line);
         }
     }
-    if (valid == 0 && invalid == 0) return survey;
-    survey.code = valid > invalid ? FileSurvey::Code::Utf8 : FileSurvey::Code::OneByte;
-    if (invalid == 0 || survey.code == FileSurvey::Code::OneByte) survey.odd_record = 0;
+    if (survey.valid == 0 && survey.invalid == 0) return survey;
+    survey.code = survey.valid > survey.invalid ? FileSurvey::Code::Utf8 : FileSurvey::Code::OneByte;
+    if (survey.code == FileSurvey::Code::Utf8 && survey.invalid > 0) {
+        survey.odd_record = survey.other_record;
+        survey.odd_line = survey.other_line;
+    }
     return survey;
 }
 
@@ -500,8 +508,20 @@ ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const
                               const RecordFitReader& read_fits, std::int32_t field_end,
                               std::int32_t lines_per_record) {
     const FileSurvey survey = survey_file(run, unit, first_line, lines_per_record);
-    // A one-byte code page reads a byte a column, as it always has.
-    if (survey.code == FileSurvey::Code::OneByte) return ColumnUnit::Bytes;
+    // A one-byte code page reads a byte a column, as it always has; but where near as many lines
+    // are UTF-8 (a code page's letters read as UTF-8 only now and then), no count tells the
+    // file's coding.
+    if (survey.code == FileSurvey::Code::OneByte) {
+        if (survey.valid * 3 >= survey.invalid * 2)
+            fatal_message(run, msg::kRecordsInTwoCodings + name + msg::kTwoCodingsHolds +
+                                   number(survey.valid) + msg::kTwoCodingsUtf8 +
+                                   number(survey.invalid) + msg::kTwoCodingsOther +
+                                   number(survey.utf8_record) + msg::kRecordsNotAlignedLine +
+                                   number(survey.utf8_line) + msg::kTwoCodingsInUtf8 +
+                                   number(survey.other_record) + msg::kRecordsNotAlignedLine +
+                                   number(survey.other_line) + msg::kTwoCodingsNot);
+        return ColumnUnit::Bytes;
+    }
     if (survey.code == FileSurvey::Code::Ascii) return ColumnUnit::Characters;
     if (survey.odd_record > 0)
         say(run, msg::kRecordNotUtf8 + number(survey.odd_record) + msg::kRecordNotUtf8Line +
