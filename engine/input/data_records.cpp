@@ -24,6 +24,65 @@ void blank_control_characters(char* text, std::size_t length) {
         if (static_cast<unsigned char>(text[k]) < ' ') text[k] = ' ';
 }
 
+namespace {
+
+// A line of the longest record whose every column tells its place, for reading where FORMAT=
+// takes the responses from.
+class ColumnPlaces : public RecordLineSource {
+  public:
+    static constexpr std::uint32_t kPlaced = 0x100;  // above any byte a blank column stands as
+    ColumnPlaces() : line_(static_cast<std::size_t>(kRecordWidth), 'x'), places_(line_.size()) {
+        for (std::size_t k = 0; k < places_.size(); ++k)
+            places_[k] = kPlaced + static_cast<std::uint32_t>(k) + 1;
+    }
+    int next_line(std::string_view& line) override {
+        line = line_;
+        return 0;
+    }
+    const std::uint32_t* cells() const override { return places_.data(); }
+
+  private:
+    std::string line_;
+    std::vector<std::uint32_t> places_;
+};
+
+ResponseSpan formatted_response_span(const ControlVariables& cv) {
+    RecordFormat format;
+    if (compile_record_format(trim(cv.format), format) != 0) return {};
+    const auto x = static_cast<std::int64_t>(std::max(cv.xwide, 1));
+    const std::int64_t count = std::min<std::int64_t>(cv.format_field_count, kRecordWidth / x);
+    std::vector<char> out(static_cast<std::size_t>(count * x));
+    std::vector<std::uint32_t> cells(out.size());
+    ColumnPlaces places;
+    bool several = false;
+    if (read_formatted_record(format, places, static_cast<std::int32_t>(x),
+                              static_cast<std::int32_t>(count), out.data(), cells.data(),
+                              &several) != 0)
+        return {};
+    const std::int64_t from = static_cast<std::int64_t>(std::max(cv.item1, 1) - 1) * x;
+    const std::int64_t to =
+        std::min<std::int64_t>(from + std::int64_t{std::max(cv.ni, 0)} * x, count * x);
+    std::uint32_t first = ~0u, last = 0;
+    for (std::int64_t k = from; k < to; ++k) {
+        const std::uint32_t c = cells[static_cast<std::size_t>(k)];
+        if (c <= ColumnPlaces::kPlaced) continue;
+        first = std::min(first, c - ColumnPlaces::kPlaced);
+        last = std::max(last, c - ColumnPlaces::kPlaced);
+    }
+    if (last == 0) return {};
+    return {first - 1, last - first + 1};
+}
+
+}  // namespace
+
+ResponseSpan response_span(const ControlVariables& cv) {
+    if (!trim(cv.format).empty()) return formatted_response_span(cv);
+    const auto from = static_cast<std::size_t>(std::max(cv.item1, 1) - 1);
+    const std::size_t width = static_cast<std::size_t>(std::max(cv.ni, 0)) *
+                              static_cast<std::size_t>(std::max(cv.xwide, 1));
+    return {from, std::min<std::size_t>(width, kRecordWidth)};
+}
+
 bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCharacters& codes) {
     cells.clear();
     unit = read_in;
@@ -32,6 +91,7 @@ bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCh
         unit = ColumnUnit::Bytes;
         return true;
     }
+    if (read_in == ColumnUnit::Mixed) return decode_mixed(text, codes);
     const char filler = static_cast<char>(codes.filler_byte());
     bytes.clear();
     bool several = false;
@@ -48,6 +108,35 @@ bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCh
             bytes += filler;
             cells.push_back(0);
         }
+        at += n;
+    }
+    if (!several) cells.clear();
+    return false;
+}
+
+bool LineColumns::decode_mixed(std::string_view text, const CodeCharacters& codes) {
+    const char filler = static_cast<char>(codes.filler_byte());
+    bytes.clear();
+    bool several = false;
+    const std::size_t field_end = span.from + span.width;
+    std::size_t col = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t n = utf8_character_size(text, at);
+        std::uint32_t cell = 0;
+        for (std::size_t k = n; k-- > 0;)
+            cell = (cell << 8) | static_cast<unsigned char>(text[at + k]);
+        several = several || n > 1;
+        const unsigned char code = n > 1 ? codes.byte_of(cell) : 0;
+        bytes += code != 0 ? static_cast<char>(code) : text[at];
+        cells.push_back(cell);
+        // A response is one character; any other character takes a column a byte, the first
+        // holding it.
+        const std::size_t taken = col >= span.from && col < field_end ? 1 : n;
+        for (std::size_t k = 1; k < taken; ++k) {
+            bytes += filler;
+            cells.push_back(0);
+        }
+        col += taken;
         at += n;
     }
     if (!several) cells.clear();
@@ -127,6 +216,7 @@ void DataLineSource::decide_columns() {
     if (!unit_can_rewind(run_, unit_)) return;
     const std::int64_t line = unit_lines_read(run_, unit_);
     columns_unit_ = decide_(run_, unit_, first_line_, name_);
+    if (columns_unit_ == ColumnUnit::Mixed) columns_.span = response_span(run_.cv);
     rewind_unit(run_, unit_);
     for (std::int64_t k = 0; k < line; ++k) read_unit_line(run_, unit_, buffer_, kRecordWidth);
     cut_at_character_boundary(buffer_, kRecordWidth);
@@ -137,6 +227,8 @@ int DataLineSource::next_line(std::string_view& line) {
     const int status = read_unit_line(run_, unit_, buffer_, kRecordWidth);
     if (status != 0) return status;
     cut_at_character_boundary(buffer_, kRecordWidth);
+    if (columns_unit_ == ColumnUnit::Mixed && columns_.span.width == 0)
+        columns_.span = response_span(run_.cv);
     bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);
     if (!own && !decided_ && decide_) {
         decide_columns();

@@ -37,13 +37,29 @@ inline void blank_control_characters(std::string& text) {
 // character that is a response code (CODES=АБВГ) stands as the byte the code strings store for
 // it. A line of ASCII, read by bytes, or not valid UTF-8 (a record typed in a one-byte code page)
 // is its own columns.
+// Read by bytes before and after the responses and by characters in them (ColumnUnit::Mixed),
+// the columns of the responses are the `width` from column `from` on (from 0, counted in bytes),
+// and every byte after the first of a character outside them is a column that holds nothing
+// (cell 0, the filler byte).
+struct ResponseSpan {
+    std::size_t from = 0;
+    std::size_t width = 0;
+};
+// The columns a record's responses take in its line (fixed columns from ITEM1=, or the columns
+// FORMAT= takes them from); width 0 when FORMAT= cannot be read.
+ResponseSpan response_span(const ControlVariables& cv);
+
 struct LineColumns {
     std::string bytes;
     std::vector<std::uint32_t> cells;  // empty when every column is one byte
     // The unit the line was read in: bytes for a line that is not valid UTF-8.
     ColumnUnit unit = ColumnUnit::Characters;
+    ResponseSpan span;  // where a line read in ColumnUnit::Mixed holds its responses
     // True, leaving bytes alone, when the text is its own columns.
     bool decode(std::string_view text, ColumnUnit unit, const CodeCharacters& codes);
+
+  private:
+    bool decode_mixed(std::string_view text, const CodeCharacters& codes);
 };
 // A line read up to `limit` bytes that may have been cut there loses the part of a UTF-8
 // character left at its end, so that the cut never makes the line invalid UTF-8.
@@ -142,7 +158,10 @@ class RecordLine {
     std::size_t take_label(std::string& label) const;
     // Whether a column of the record holds a character of several bytes.
     bool multibyte() const { return multibyte_; }
-    ColumnUnit column_unit() const { return unit_; }
+    // The unit of the record's label and column selections (bytes for a record read by bytes
+    // and characters, ColumnUnit::Mixed), and the unit it was read in.
+    ColumnUnit column_unit() const { return label_unit(unit_); }
+    ColumnUnit read_unit() const { return unit_; }
     // Fixed columns or FORMAT=: the NI responses moved to column 1.
     void move_responses_to_column_1();
     // A column selection ($S..W..) applied to the columns of the record as read.

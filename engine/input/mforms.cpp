@@ -40,6 +40,10 @@ struct PersonLines {
     // one is not valid UTF-8).
     std::size_t first_columns = 0;
     ColumnUnit read_in = ColumnUnit::Characters;
+    // Of each line of a person, the columns the block takes responses from (read by bytes with a
+    // character a response).
+    std::vector<ResponseSpan> spans;
+    std::int64_t first_line = 0;  // the line of the file the person's lines start on
 };
 
 bool is_work_file(std::string_view name) {
@@ -199,6 +203,7 @@ void read_person_lines(Run& run, PersonLines& lines, const std::string& first,
             }
         }
         std::fill(line, line + lines.width, ' ');
+        lines.columns.span = k < lines.spans.size() ? lines.spans[k] : ResponseSpan{};
         const std::string_view bytes =
             lines.columns.decode(text, lines.unit, run.cv.code_characters) ? std::string_view(text)
                                                                            : lines.columns.bytes;
@@ -257,6 +262,7 @@ void read_persons(Run& run, PersonLines& lines, const std::string& name, Person 
         int status = read_unit_line(run, unit::kMformsData, first);
         if (status > 0) fail_on_file_error(run, name, 'R');
         if (status != 0 || (!first.empty() && first[0] == kEndOfFileByte)) break;
+        lines.first_line = unit_lines_read(run, unit::kMformsData);
         read_person_lines(run, lines, first, name);
         fn();
     }
@@ -276,6 +282,33 @@ std::int32_t first_line_field_end(const MformsBlock& block, const ControlVariabl
     return static_cast<std::int32_t>(end);
 }
 
+// Of each line of a person, the columns from the first to the last the block takes a response
+// from.
+std::vector<ResponseSpan> response_spans(const MformsBlock& block, const ControlVariables& cv) {
+    const std::int64_t from = std::max(cv.item1, 1);
+    const std::int64_t to = from + std::int64_t{std::max(cv.ni, 0)} * std::max(cv.xwide, 1) - 1;
+    std::vector<std::pair<std::int64_t, std::int64_t>> columns;
+    for (const MformsInstruction& in : block.instructions) {
+        if (in.source_line < 1) continue;
+        const std::int64_t first = std::max<std::int64_t>(from, in.target_column);
+        const std::int64_t last = std::min<std::int64_t>(to, in.target_column + in.width - 1);
+        if (last < first) continue;
+        const auto k = static_cast<std::size_t>(in.source_line - 1);
+        if (columns.size() <= k) columns.resize(k + 1, {-1, -1});
+        auto& [a, b] = columns[k];
+        const std::int64_t a1 = in.source_column + (first - in.target_column);
+        const std::int64_t b1 = in.source_column + (last - in.target_column);
+        a = a < 0 ? a1 : std::min(a, a1);
+        b = std::max(b, b1);
+    }
+    std::vector<ResponseSpan> spans;
+    for (const auto& [a, b] : columns)
+        spans.push_back(a < 1 ? ResponseSpan{}
+                              : ResponseSpan{static_cast<std::size_t>(a - 1),
+                                             static_cast<std::size_t>(b - a + 1)});
+    return spans;
+}
+
 // What a column of the data file is: the records the block makes line up their responses at
 // ITEM1= by the unit the file is written in.
 ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const std::string& name,
@@ -287,19 +320,23 @@ ColumnUnit decide_data_file_columns(Run& run, const MformsBlock& block, const st
     const std::size_t need = item1 + static_cast<std::size_t>(std::max(run.cv.ni, 0)) *
                                          static_cast<std::size_t>(std::max(run.cv.xwide, 1));
     std::string columns;
-    const ColumnUnit unit = decide_column_unit(
-        run, unit::kMformsData, 0, name,
-        fits_by_each_unit([&](Run& r, int, ColumnUnit u, std::vector<RecordFit>& fits) {
-            lines.unit = u;
-            read_persons(r, lines, name, [&] {
-                assemble_record(block, lines, record, cells, text);
-                columns.assign(record);
-                if (columns.size() < need) columns.resize(need, ' ');
-                fits.push_back(judge_record(coder, r.cv, columns.data() + item1, u, lines.read_in,
-                                            lines.first_columns, unit_lines_read(r, unit::kMformsData)));
-            });
-        }),
-        first_line_field_end(block, run.cv));
+    const ColumnUnit unit =
+        decide_column_unit(run, unit::kMformsData, 0, name,
+                           fits_by_each_unit(
+                               [&](Run& r, int, ColumnUnit u, std::vector<RecordFit>& fits) {
+                                   lines.unit = u;
+                                   read_persons(r, lines, name, [&] {
+                                       assemble_record(block, lines, record, cells, text);
+                                       columns.assign(record);
+                                       if (columns.size() < need) columns.resize(need, ' ');
+                                       fits.push_back(judge_record(
+                                           coder, r.cv, columns.data() + item1, u, lines.read_in,
+                                           lines.first_columns, lines.first_line));
+                                   });
+                               },
+                               true),
+                           first_line_field_end(block, run.cv),
+                           static_cast<std::int32_t>(lines.text.size() / lines.width));
     rewind_unit(run, unit::kMformsData);
     return unit;
 }
@@ -318,6 +355,7 @@ std::int64_t reformat_data_file(Run& run, const MformsBlock& block, const std::s
         report_file_error(run, name, 'I');
         stop_run_as_failed(run);
     }
+    lines.spans = response_spans(block, run.cv);
     lines.unit = decide_data_file_columns(run, block, name, lines, record);
     run.input.mforms_column_unit = static_cast<std::uint8_t>(lines.unit);
     std::int64_t count = 0;

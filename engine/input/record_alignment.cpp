@@ -18,9 +18,9 @@ namespace korvelan {
 namespace {
 
 constexpr char kEndOfDataMark = 26;
-constexpr std::array<ColumnUnit, 3> kUnits = {ColumnUnit::Characters, ColumnUnit::Bytes,
-                                              ColumnUnit::ScreenColumns};
-constexpr unsigned kEveryUnit = 7;
+constexpr std::array<ColumnUnit, 4> kUnits = {ColumnUnit::Characters, ColumnUnit::Bytes,
+                                              ColumnUnit::ScreenColumns, ColumnUnit::Mixed};
+constexpr unsigned kEveryUnit = 15;
 
 std::string number(std::int64_t n) {
     return std::string(trim(int_to_text_left(n)));
@@ -35,35 +35,48 @@ void go_to_line(Run& run, int unit, std::int64_t line) {
 
 // What the lines from the one after first_line up to the end (or a line that ends the data)
 // are: all ASCII, UTF-8, or in a one-byte code page (most lines that are not ASCII are not
-// UTF-8). Of a UTF-8 file, the first record that is not UTF-8 and its line.
+// UTF-8). Of a UTF-8 file, the first record that is not UTF-8 and its line (of a record of
+// several lines, MFORMS= L=, the record and its first line).
 struct FileSurvey {
     enum class Code { Ascii, Utf8, OneByte } code = Code::Ascii;
     std::int64_t odd_record = 0;
     std::int64_t odd_line = 0;
+    // The lines not ASCII that are UTF-8 and that are not, and the first record of each.
+    std::int64_t valid = 0, invalid = 0;
+    std::int64_t utf8_record = 0, utf8_line = 0, other_record = 0, other_line = 0;
 };
 
-FileSurvey survey_file(Run& run, int unit, std::int64_t first_line) {
+FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record) {
     go_to_line(run, unit, first_line);
     std::string line;
-    std::int64_t valid = 0, invalid = 0, records = 0;
+    std::int64_t records = 0;
     FileSurvey survey;
+    // The record in hand and its first line.
+    auto place = [&](std::int64_t& record, std::int64_t& at) {
+        record = records;
+        at = unit_lines_read(run, unit);
+        if (lines_per_record > 0) {
+            record = (at - first_line - 1) / lines_per_record + 1;
+            at = first_line + (record - 1) * lines_per_record + 1;
+        }
+    };
     while (read_unit_line(run, unit, line, kRecordWidth) == 0) {
         if (!line.empty() && line[0] == kEndOfDataMark) break;
         if (line.find_first_not_of(' ') != std::string::npos) ++records;
         if (all_ascii(line)) continue;
         cut_at_character_boundary(line, kRecordWidth);
         if (valid_utf8(line)) {
-            ++valid;
-            continue;
-        }
-        if (invalid++ == 0) {
-            survey.odd_record = records;
-            survey.odd_line = unit_lines_read(run, unit);
+            if (survey.valid++ == 0) place(survey.utf8_record, survey.utf8_line);
+        } else if (survey.invalid++ == 0) {
+            place(survey.other_record, survey.other_line);
         }
     }
-    if (valid == 0 && invalid == 0) return survey;
-    survey.code = valid > invalid ? FileSurvey::Code::Utf8 : FileSurvey::Code::OneByte;
-    if (invalid == 0 || survey.code == FileSurvey::Code::OneByte) survey.odd_record = 0;
+    if (survey.valid == 0 && survey.invalid == 0) return survey;
+    survey.code = survey.valid > survey.invalid ? FileSurvey::Code::Utf8 : FileSurvey::Code::OneByte;
+    if (survey.code == FileSurvey::Code::Utf8 && survey.invalid > 0) {
+        survey.odd_record = survey.other_record;
+        survey.odd_line = survey.other_line;
+    }
     return survey;
 }
 
@@ -77,7 +90,7 @@ void read_formatted_record_fits(Run& run, int unit, ColumnUnit columns, std::vec
         if (record.blank()) continue;
         if (record.first() == kEndOfDataMark) break;
         record.move_responses_to_column_1();
-        fits.push_back(judge_record(coder, cv, record.response(1), columns, record.column_unit(),
+        fits.push_back(judge_record(coder, cv, record.response(1), columns, record.read_unit(),
                                     source.line_columns(), unit_lines_read(run, unit)));
     }
 }
@@ -106,6 +119,7 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
     go_to_line(run, unit, first_line);
     std::string line, responses;
     LineColumns columns;
+    columns.span = {from, width};
     while (read_unit_line(run, unit, line, kRecordWidth) == 0) {
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         if (line[0] == kEndOfDataMark) break;
@@ -114,13 +128,22 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
         const bool utf8 = ascii || valid_utf8(line);
         std::size_t ascii_from = std::string::npos;  // of the characters reading
         for (std::size_t u = 0; u < kUnits.size(); ++u) {
-            // An ASCII line reads alike in every unit.
+            // An ASCII line reads alike in every unit; by bytes with a character a response, a
+            // line ASCII from its responses on reads as by bytes.
             if (ascii && u > 0) {
                 fits[u].push_back(fits[0].back());
                 continue;
             }
+            if (kUnits[u] == ColumnUnit::Mixed &&
+                (!utf8 || (from <= line.size() && all_ascii(line.substr(from))))) {
+                fits[u].push_back(fits[1].back());
+                fits[u].back().own_unit = utf8;
+                continue;
+            }
             std::string_view cols = line;
-            std::size_t at = kUnits[u] == ColumnUnit::Bytes || !utf8 ? from : item_offset(line, from, kUnits[u]);
+            const bool bytes_before =
+                kUnits[u] == ColumnUnit::Bytes || kUnits[u] == ColumnUnit::Mixed;
+            std::size_t at = bytes_before || !utf8 ? from : item_offset(line, from, kUnits[u]);
             ColumnUnit read_in = utf8 ? kUnits[u] : ColumnUnit::Bytes;
             std::size_t end = line.size();
             // Screen columns start the responses where characters do when no wide character
@@ -148,47 +171,10 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
     }
 }
 
-// A line of the longest record whose every column tells its place, for reading where FORMAT=
-// takes the responses from.
-class ColumnPlaces : public RecordLineSource {
-  public:
-    static constexpr std::uint32_t kPlaced = 0x100;  // above any byte a blank column stands as
-    ColumnPlaces() : line_(static_cast<std::size_t>(kRecordWidth), 'x'), places_(line_.size()) {
-        for (std::size_t k = 0; k < places_.size(); ++k)
-            places_[k] = kPlaced + static_cast<std::uint32_t>(k) + 1;
-    }
-    int next_line(std::string_view& line) override {
-        line = line_;
-        return 0;
-    }
-    const std::uint32_t* cells() const override { return places_.data(); }
-
-  private:
-    std::string line_;
-    std::vector<std::uint32_t> places_;
-};
-
 // The last column of a line that FORMAT= reads a response from; -1 when it cannot be told.
 std::int32_t formatted_field_end(const ControlVariables& cv) {
-    RecordFormat format;
-    if (compile_record_format(trim(cv.format), format) != 0) return -1;
-    const auto x = static_cast<std::int64_t>(std::max(cv.xwide, 1));
-    const std::int64_t count = std::min<std::int64_t>(cv.format_field_count, kRecordWidth / x);
-    std::vector<char> out(static_cast<std::size_t>(count * x));
-    std::vector<std::uint32_t> cells(out.size());
-    ColumnPlaces places;
-    bool several = false;
-    if (read_formatted_record(format, places, static_cast<std::int32_t>(x),
-                              static_cast<std::int32_t>(count), out.data(), cells.data(), &several) != 0)
-        return -1;
-    const std::int64_t from = static_cast<std::int64_t>(std::max(cv.item1, 1) - 1) * x;
-    const std::int64_t to = std::min<std::int64_t>(from + std::int64_t{std::max(cv.ni, 0)} * x, count * x);
-    std::int32_t end = -1;
-    for (std::int64_t k = from; k < to; ++k) {
-        const std::uint32_t c = cells[static_cast<std::size_t>(k)];
-        if (c > ColumnPlaces::kPlaced) end = std::max(end, static_cast<std::int32_t>(c - ColumnPlaces::kPlaced));
-    }
-    return end;
+    const ResponseSpan span = response_span(cv);
+    return span.width == 0 ? -1 : static_cast<std::int32_t>(span.from + span.width);
 }
 
 void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFits& fits) {
@@ -199,7 +185,7 @@ void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
         read_line_record_fits(run, unit, first_line, fits);
         return;
     }
-    fits_by_each_unit(read_formatted_record_fits)(run, unit, first_line, fits);
+    fits_by_each_unit(read_formatted_record_fits, true)(run, unit, first_line, fits);
     fits.field_end = formatted_field_end(cv);
 }
 
@@ -207,7 +193,7 @@ void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
 
 // The unit of a set that is read when the set allows several: characters first, as documented.
 std::size_t preferred(unsigned set) {
-    return set & 1u ? 0 : set & 2u ? 1 : 2;
+    return set & 1u ? 0 : set & 2u ? 1 : set & 4u ? 2 : 3;
 }
 
 bool votes_at_all(const RecordFits& fits, std::size_t r) {
@@ -218,18 +204,20 @@ bool votes_at_all(const RecordFits& fits, std::size_t r) {
 
 // Where the records end: the line end the most records share in one unit (the ASCII records
 // share theirs in every unit); between units where as many share an end, the one where the
-// layout ends the responses, else the one whose readings leave the fewest responses blank.
+// layout ends the responses, else the one whose readings show the fewest columns that rule them
+// out, else the one whose readings leave the fewest responses blank.
 std::int32_t common_end(const RecordFits& fits, std::size_t records) {
     std::int32_t best_end = -1, best_count = 0;
-    std::int64_t best_blanks = 0;
+    std::int64_t best_blanks = 0, best_evidence = 0;
     std::vector<std::int32_t> count;
     for (const auto& f : fits) {
         count.assign(static_cast<std::size_t>(kRecordWidth) + 1, 0);
-        std::int64_t blanks = 0;
+        std::int64_t blanks = 0, evidence = 0;
         std::int32_t end = -1, most = 0;
         for (std::size_t r = 0; r < records; ++r) {
             if (!votes_at_all(fits, r)) continue;
             blanks += f[r].blanks;
+            evidence += f[r].evidence;
             const auto e = static_cast<std::size_t>(std::clamp(f[r].end, 0, kRecordWidth));
             if (++count[e] > most) {
                 most = count[e];
@@ -238,11 +226,13 @@ std::int32_t common_end(const RecordFits& fits, std::size_t records) {
         }
         const bool better_tie = (end == fits.field_end) != (best_end == fits.field_end)
                                     ? end == fits.field_end
-                                    : blanks < best_blanks;
+                                : evidence != best_evidence ? evidence < best_evidence
+                                                            : blanks < best_blanks;
         if (most > best_count || (most == best_count && better_tie)) {
             best_end = end;
             best_count = most;
             best_blanks = blanks;
+            best_evidence = evidence;
         }
     }
     return best_end;
@@ -265,6 +255,9 @@ struct Vote {
     // after the items): it tells only the unit of its label, so it only chooses among the units
     // the responses of every record leave open.
     unsigned by_end_alone = kEveryUnit;
+    // Every reading shows a column no right reading shows, and as many in readings that show
+    // different responses.
+    bool fits_none = false;
 };
 
 // The units among `among` that the end of the record leaves open: a reading whose line runs
@@ -288,7 +281,29 @@ Vote vote_by_end(const RecordFits& fits, std::size_t r, std::int32_t end, unsign
     return vote;
 }
 
-Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
+// Whether every record whose line reads alike in every unit (an ASCII line) ends at the common
+// end: where the ASCII lines end apart, the lines are not padded to one end and where they end
+// says nothing.
+bool ascii_lines_end_alike(const RecordFits& fits, std::size_t records, std::int32_t end) {
+    for (std::size_t r = 0; r < records; ++r) {
+        if (!votes_at_all(fits, r) || fits[0][r].end != fits[1][r].end || fits[0][r].end != fits[2][r].end)
+            continue;
+        if (fits[0][r].end != end) return false;
+    }
+    return true;
+}
+
+// Whether the readings of record r in the units of `set` score alike.
+bool score_alike(const RecordFits& fits, std::size_t r, unsigned set) {
+    const std::size_t first = preferred(set);
+    for (std::size_t u = 0; u < fits.size(); ++u)
+        if ((set >> u & 1u) && fits[u][r].scored != fits[first][r].scored) return false;
+    return true;
+}
+
+// ends_tell: the ASCII lines end where the records end, so that the line end can tell between
+// readings.
+Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end, bool ends_tell) {
     if (!votes_at_all(fits, r)) return {};
     std::int32_t least = fits[0][r].evidence;
     for (const auto& f : fits) least = std::min(least, f[r].evidence);
@@ -300,20 +315,13 @@ Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end) {
     const std::size_t first = preferred(set);
     for (std::size_t u = 0; u < fits.size(); ++u)
         if ((set >> u & 1u) && fits[u][r].field != fits[first][r].field) differ = true;
-    if (differ) return vote_by_end(fits, r, end, set);
-    return Vote{set, set, vote_by_end(fits, r, end, set).units};
-}
-
-// Whether every record whose line reads alike in every unit (an ASCII line) ends at the common
-// end: where the ASCII lines end apart, the lines are not padded to one end and where they end
-// says nothing.
-bool ascii_lines_end_alike(const RecordFits& fits, std::size_t records, std::int32_t end) {
-    for (std::size_t r = 0; r < records; ++r) {
-        if (!votes_at_all(fits, r) || fits[0][r].end != fits[1][r].end || fits[0][r].end != fits[2][r].end)
-            continue;
-        if (fits[0][r].end != end) return false;
-    }
-    return true;
+    if (!differ) return Vote{set, set, vote_by_end(fits, r, end, set).units};
+    Vote vote = vote_by_end(fits, r, end, set);
+    // Where every reading shows a column no right reading shows, the record fits no unit when
+    // its readings score apart and the line end does not leave readings that score alike.
+    vote.fits_none = least > 0 && !score_alike(fits, r, set) &&
+                     !(ends_tell && score_alike(fits, r, vote.units));
+    return vote;
 }
 
 // Of the units `among` that the records' responses leave open, the one every record's end
@@ -339,29 +347,51 @@ ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, 
                            msg::kRecordsNotAlignedPad);
 }
 
+// What rules out each unit the record was read in: how many item columns hold no code, and of
+// them how many a piece of a character.
+[[noreturn]] void stop_fits_none(Run& run, const std::string& name, const RecordFits& fits,
+                                 std::size_t r) {
+    std::string text = msg::kRecordNotUtf8 + number(static_cast<std::int64_t>(r) + 1) +
+                       msg::kRecordNotUtf8Line + number(fits[0][r].line) + msg::kRecordNotUtf8Of +
+                       name + msg::kRecordFitsNoUnit;
+    for (std::size_t u = 0; u < (fits.mixed_read ? fits.size() : fits.size() - 1); ++u) {
+        const RecordFit& f = fits[u][r];
+        text += (u == 0 ? msg::kFitsNoUnitReadBy : msg::kFitsNoUnitBy) +
+                std::string(msg::kColumnUnitWords[u]) + ", " + number(f.evidence) +
+                msg::kFitsNoUnitNoCode;
+        if (f.splits > 0)
+            text += msg::kFitsNoUnitPieces + number(f.splits) + msg::kFitsNoUnitPiecesTail;
+    }
+    fatal_message(run, text + msg::kFitsNoUnitMend);
+}
+
 // The unit every vote allows; with none that all allow, the one the most votes allow. In a file
 // that holds lines cut short, a record that tells only by ending short in one reading gives way
 // to the records that tell firmly.
 ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fits) {
-    const std::size_t records = std::min({fits[0].size(), fits[1].size(), fits[2].size()});
+    const std::size_t records =
+        std::min({fits[0].size(), fits[1].size(), fits[2].size(), fits[3].size()});
     const std::int32_t end = common_end(fits, records);
+    const bool ends_tell = ascii_lines_end_alike(fits, records, end);
     std::vector<Vote> votes(records);
     bool cut = false;
     unsigned firmly = kEveryUnit;
     for (std::size_t r = 0; r < records; ++r) {
-        votes[r] = record_vote(fits, r, end);
+        votes[r] = record_vote(fits, r, end, ends_tell);
         cut = cut || (votes_at_all(fits, r) && cut_short(fits, r, end));
         if (votes[r].units == votes[r].firm) firmly &= votes[r].firm;
     }
     // The first record of each set of units voted for.
     std::array<std::size_t, kEveryUnit + 1> first_of;
     first_of.fill(records);
-    std::array<std::int64_t, 3> allowed{};
+    std::array<std::int64_t, 4> allowed{};
     unsigned agreed = kEveryUnit;
+    bool told = false;
     for (std::size_t r = 0; r < records; ++r) {
         unsigned set = votes[r].units;
         if (cut && set != votes[r].firm && (set & firmly) == 0) set = votes[r].firm;
-        if (set == kEveryUnit || set == 0) continue;
+        if (votes[r].fits_none || set == kEveryUnit || set == 0) continue;
+        told = true;
         for (unsigned other = 1; other < kEveryUnit; ++other)
             if ((other & set) == 0 && first_of[other] < records)
                 stop_not_alike(run, name, fits, r, set, first_of[other], other);
@@ -369,15 +399,27 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
         for (std::size_t u = 0; u < allowed.size(); ++u) allowed[u] += set >> u & 1u;
         agreed &= set;
     }
-    if (agreed != 0) return unit_of_ends(fits, votes, end, agreed);
-    std::size_t best = 0;
-    for (std::size_t u = 1; u < allowed.size(); ++u)
-        if (allowed[u] > allowed[best]) best = u;
-    return kUnits[best];
+    // A record that fits no unit is read in the unit the other records tell, where its line
+    // end allows it (among units the others allow alike, one it allows); else it stops the run.
+    for (const Vote& vote : votes)
+        if (vote.fits_none && (agreed & vote.units) != 0) agreed &= vote.units;
+    ColumnUnit chosen = agreed != 0 ? unit_of_ends(fits, votes, end, agreed) : kUnits[0];
+    if (agreed == 0) {
+        std::size_t best = 0;
+        for (std::size_t u = 1; u < allowed.size(); ++u)
+            if (allowed[u] > allowed[best]) best = u;
+        chosen = kUnits[best];
+    }
+    for (std::size_t r = 0; r < records; ++r)
+        if (votes[r].fits_none && (!told || !(votes[r].units >> static_cast<unsigned>(chosen) & 1u)))
+            stop_fits_none(run, name, fits, r);
+    return chosen;
 }
 
+// Once on the screen and once in the report (show_message_line would write a batch run's report
+// line too).
 void say(Run& run, const std::string& text) {
-    show_message_line(run, text);
+    if (run.host) run.host->write_text_window_line(text);
     write_report_text(run, text);
 }
 
@@ -398,23 +440,34 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
     const auto n = static_cast<std::size_t>(std::max(cv.ni, 0)) * x;
     // Read by bytes, a byte of a UTF-8 character is a piece of it; read by screen columns, the
     // filler is the second half of a wide character.
+    // Read by bytes with a character a response, the filler is a byte of a character before or
+    // after the responses.
     const unsigned split_from = read_in == ColumnUnit::Bytes ? 0x80 : 0x100;
-    const unsigned filler = read_in == ColumnUnit::ScreenColumns ? cv.code_characters.filler_byte() : 0x100;
+    const unsigned filler = read_in == ColumnUnit::ScreenColumns || read_in == ColumnUnit::Mixed
+                                ? cv.code_characters.filler_byte()
+                                : 0x100;
     RecordFit fit;
     fit.end = static_cast<std::int32_t>(std::min<std::size_t>(end, kRecordWidth));
     fit.own_unit = read_in == asked;
     fit.line = line;
     fit.field = static_cast<std::uint32_t>(std::hash<std::string_view>{}(std::string_view(responses, n)));
+    // The responses as scored: every column that holds no code blank.
+    std::string scored(n, ' ');
     if (const std::int32_t* codes = coder.byte_codes()) {
         for (std::size_t at = 0; at < n; ++at) {
             const auto b = static_cast<unsigned char>(responses[at]);
+            if (codes[b] != 0 && b < split_from && b != filler) scored[at] = static_cast<char>(b);
             if (b == ' ') {
                 ++fit.blanks;
                 fit.lead_blank = fit.lead_blank || at == 0;
-            } else if (b >= split_from || b == filler || (kTelling[b] && codes[b] == 0)) {
+            } else if (b >= split_from || b == filler) {
+                ++fit.evidence;
+                ++fit.splits;
+            } else if (kTelling[b] && codes[b] == 0) {
                 ++fit.evidence;
             }
         }
+        fit.scored = static_cast<std::uint32_t>(std::hash<std::string_view>{}(scored));
         return fit;
     }
     for (std::size_t at = 0; at < n; at += x) {
@@ -428,17 +481,23 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
         if (blank) {
             ++fit.blanks;
             fit.lead_blank = fit.lead_blank || at == 0;
-        } else if (split || (telling && coder.code(responses + at) == 0)) {
+        } else if (split) {
+            ++fit.evidence;
+            ++fit.splits;
+        } else if (telling && coder.code(responses + at) == 0) {
             ++fit.evidence;
         }
+        if (!blank && !split && coder.code(responses + at) != 0) scored.replace(at, x, responses + at, x);
     }
+    fit.scored = static_cast<std::uint32_t>(std::hash<std::string_view>{}(scored));
     return fit;
 }
 
 RecordFitReader fits_by_each_unit(
-    std::function<void(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits)> read) {
-    return [read](Run& run, int unit, std::int64_t first_line, RecordFits& fits) {
-        for (std::size_t u = 0; u < kUnits.size(); ++u) {
+    std::function<void(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits)> read,
+    bool mixed) {
+    return [read, mixed](Run& run, int unit, std::int64_t first_line, RecordFits& fits) {
+        for (std::size_t u = 0; u < (mixed ? kUnits.size() : kUnits.size() - 1); ++u) {
             go_to_line(run, unit, first_line);
             read(run, unit, kUnits[u], fits[u]);
         }
@@ -446,21 +505,37 @@ RecordFitReader fits_by_each_unit(
 }
 
 ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const std::string& name,
-                              const RecordFitReader& read_fits, std::int32_t field_end) {
-    const FileSurvey survey = survey_file(run, unit, first_line);
-    // A one-byte code page reads a byte a column, as it always has.
-    if (survey.code == FileSurvey::Code::OneByte) return ColumnUnit::Bytes;
+                              const RecordFitReader& read_fits, std::int32_t field_end,
+                              std::int32_t lines_per_record) {
+    const FileSurvey survey = survey_file(run, unit, first_line, lines_per_record);
+    // A one-byte code page reads a byte a column, as it always has; but where near as many lines
+    // are UTF-8 (a code page's letters read as UTF-8 only now and then), no count tells the
+    // file's coding.
+    if (survey.code == FileSurvey::Code::OneByte) {
+        if (survey.valid * 3 >= survey.invalid * 2)
+            fatal_message(run, msg::kRecordsInTwoCodings + name + msg::kTwoCodingsHolds +
+                                   number(survey.valid) + msg::kTwoCodingsUtf8 +
+                                   number(survey.invalid) + msg::kTwoCodingsOther +
+                                   number(survey.utf8_record) + msg::kRecordsNotAlignedLine +
+                                   number(survey.utf8_line) + msg::kTwoCodingsInUtf8 +
+                                   number(survey.other_record) + msg::kRecordsNotAlignedLine +
+                                   number(survey.other_line) + msg::kTwoCodingsNot);
+        return ColumnUnit::Bytes;
+    }
     if (survey.code == FileSurvey::Code::Ascii) return ColumnUnit::Characters;
     if (survey.odd_record > 0)
         say(run, msg::kRecordNotUtf8 + number(survey.odd_record) + msg::kRecordNotUtf8Line +
                      number(survey.odd_line) + msg::kRecordNotUtf8Of + name + msg::kRecordNotUtf8Tail);
     RecordFits fits;
     read_fits(run, unit, first_line, fits);
+    // A reader that cannot read by bytes with a character a response reads that way as by bytes.
+    fits.mixed_read = fits[3].size() == fits[1].size();
+    if (!fits.mixed_read) fits[3] = fits[1];
     if (fits.field_end < 0) fits.field_end = field_end;
     const ColumnUnit chosen = unit_of_votes(run, name, fits);
     if (chosen != ColumnUnit::Characters)
-        say(run, (chosen == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
-                                              : msg::kRecordsAlignedInScreenColumns) +
+        say(run, (label_unit(chosen) == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes
+                                                          : msg::kRecordsAlignedInScreenColumns) +
                      name);
     return chosen;
 }

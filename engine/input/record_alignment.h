@@ -12,7 +12,11 @@
 // other records end (the ASCII ones end alike in every unit), never past it, and short of it
 // only where its last responses are missing. A record that cannot tell never votes; the file is
 // read by the unit every vote allows (characters when they all can be, or when no record
-// tells); two records that each rule out the other's unit stop the run, naming both.
+// tells); two records that each rule out the other's unit stop the run, naming both. Padded by
+// bytes before responses that are code letters of several bytes (printf), a record is read by
+// bytes with a letter a response. A record that every reading rules out, whose readings score
+// apart, is read in the unit the others tell where its line end allows it, else named and the
+// run stopped.
 #pragma once
 
 #include <array>
@@ -30,9 +34,11 @@ namespace korvelan {
 // One record of a file read by one column unit.
 struct RecordFit {
     std::int32_t evidence = 0;  // item columns that rule the unit out
+    std::int32_t splits = 0;    // of them, those that hold a piece of a character
     std::int32_t blanks = 0;    // blank responses
     std::int32_t end = 0;       // columns of the line in the unit
     std::uint32_t field = 0;    // digest of the responses as read
+    std::uint32_t scored = 0;   // digest of them as scored (a column that holds no code blank)
     bool lead_blank = false;    // the first response is blank
     bool own_unit = true;       // read in the unit asked (a line not valid UTF-8 is read by bytes)
     std::int64_t line = 0;      // the line of the file the record ends on
@@ -45,27 +51,32 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
                        ColumnUnit asked, ColumnUnit read_in, std::size_t end, std::int64_t line);
 
 // Reads every record of the file on the unit whose records start after line first_line, by
-// characters, by bytes and by screen columns (fits[k] for ColumnUnit k), appending each record's
-// fit.
-struct RecordFits : std::array<std::vector<RecordFit>, 3> {
+// characters, by bytes, by screen columns and by bytes with a character a response (fits[k] for
+// ColumnUnit k), appending each record's fit. A reader that leaves the last unit out leaves
+// fits[3] empty.
+struct RecordFits : std::array<std::vector<RecordFit>, 4> {
     // The column where the responses end in a line read in the right unit, where the layout
     // fixes it (fixed columns); -1 else.
     std::int32_t field_end = -1;
+    bool mixed_read = true;  // fits[3] read, not taken from fits[1]
 };
 using RecordFitReader =
     std::function<void(Run& run, int unit, std::int64_t first_line, RecordFits& fits)>;
 // Such a reader made of one that reads the records by one unit (from where the unit stands),
-// the file read once for each unit.
+// the file read once for each unit (ColumnUnit::Mixed too when `mixed`).
 RecordFitReader fits_by_each_unit(
-    std::function<void(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits)> read);
+    std::function<void(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits)> read,
+    bool mixed = false);
 
 // The decision for the file on the unit whose records start after line first_line; name names
 // it in messages. A unit other than characters, and a record read by bytes on its own, are said
 // on the screen and in the report; records that contradict each other stop the run. Leaves the
 // unit anywhere. field_end, when the reader leaves it unknown, is where the layout ends the
-// responses in a line.
+// responses in a line. A record of MFORMS= data is lines_per_record lines, blank or not (0: a
+// record is a line that is not blank); messages name it and its first line.
 ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const std::string& name,
-                              const RecordFitReader& read_fits, std::int32_t field_end = -1);
+                              const RecordFitReader& read_fits, std::int32_t field_end = -1,
+                              std::int32_t lines_per_record = 0);
 
 // The decision for data records (fixed columns, FORMAT=, delimited), as DataLineSource asks it.
 ColumnUnit decide_data_record_columns(Run& run, int unit, std::int64_t first_line,

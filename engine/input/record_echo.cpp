@@ -18,7 +18,8 @@ namespace {
 
 // The screen column under which character column col of the shown record stands: a wide
 // character before it takes two columns, a column past the record's end one.
-std::int64_t screen_column(std::string_view shown, std::int64_t col, ColumnUnit unit) {
+std::int64_t screen_column(std::string_view shown, std::int64_t col, ColumnUnit read_in) {
+    const ColumnUnit unit = label_unit(read_in);
     if (col < 1 || unit == ColumnUnit::ScreenColumns) return col;
     const auto before = static_cast<std::size_t>(col - 1);
     if (unit == ColumnUnit::Bytes) {

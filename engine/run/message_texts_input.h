@@ -277,7 +277,27 @@ inline constexpr const char* kRecordNotUtf8 = " RECORD ";
 inline constexpr const char* kRecordNotUtf8Line = " (line ";
 inline constexpr const char* kRecordNotUtf8Of = ") OF ";
 inline constexpr const char* kRecordNotUtf8Tail = " IS NOT UTF-8: READ A BYTE A COLUMN";
-inline constexpr const char* kColumnUnitWords[] = {"characters", "bytes", "screen columns"};
+inline constexpr const char* kColumnUnitWords[] = {"characters", "bytes", "screen columns",
+                                                   "bytes with a character a response"};
+// " RECORDS IN TWO CODINGS: <file> holds <v> records in UTF-8 and <w> that are not (record <n>
+// (line <l>) in UTF-8, record <m> (line <k>) not). Save every record in one coding."
+inline constexpr const char* kRecordsInTwoCodings = " RECORDS IN TWO CODINGS: ";
+inline constexpr const char* kTwoCodingsHolds = " holds ";
+inline constexpr const char* kTwoCodingsUtf8 = " records in UTF-8 and ";
+inline constexpr const char* kTwoCodingsOther = " that are not (record ";
+inline constexpr const char* kTwoCodingsInUtf8 = ") in UTF-8, record ";
+inline constexpr const char* kTwoCodingsNot = ") not). Save every record in one coding.";
+// " RECORD <n> (line <l>) OF <file> FITS NO COLUMN UNIT: read by characters, <k> item columns
+// hold no code (<j> a piece of a character); by bytes, ...; ... Pad every record of the file
+// alike, or mend the record."
+inline constexpr const char* kRecordFitsNoUnit = " FITS NO COLUMN UNIT:";
+inline constexpr const char* kFitsNoUnitReadBy = " read by ";
+inline constexpr const char* kFitsNoUnitBy = "; by ";
+inline constexpr const char* kFitsNoUnitNoCode = " item columns hold no code";
+inline constexpr const char* kFitsNoUnitPieces = " (";
+inline constexpr const char* kFitsNoUnitPiecesTail = " a piece of a character)";
+inline constexpr const char* kFitsNoUnitMend =
+    ". Pad every record of the file alike, or mend the record.";
 // " NO DATA RECORDS: no <person word> record was found in <source>".
 inline constexpr const char* kNoDataRecords = " NO DATA RECORDS: no ";
 inline constexpr const char* kNoDataRecordsIn = " record was found in ";

@@ -7,8 +7,8 @@
 namespace korvelan {
 
 UnitColumns::UnitColumns(std::string_view text, ColumnUnit unit)
-    : text_(text), unit_(unit), ascii_(all_ascii(text)), one_byte_(false) {
-    one_byte_ = !ascii_ && unit == ColumnUnit::Bytes && !valid_utf8(text);
+    : text_(text), unit_(label_unit(unit)), ascii_(all_ascii(text)), one_byte_(false) {
+    one_byte_ = !ascii_ && unit_ == ColumnUnit::Bytes && !valid_utf8(text);
 }
 
 UnitColumns::Character UnitColumns::character_at(std::size_t at) const {
@@ -16,6 +16,7 @@ UnitColumns::Character UnitColumns::character_at(std::size_t at) const {
     const std::size_t bytes = std::max<std::size_t>(utf8_character_size(text_, at), 1);
     switch (unit_) {
         case ColumnUnit::Bytes:
+        case ColumnUnit::Mixed:
             return {bytes, bytes};
         case ColumnUnit::ScreenColumns:
             return {bytes, static_cast<std::size_t>(display_width_at(text_, at))};

@@ -14,8 +14,16 @@ namespace korvelan {
 // What a column of a data file's records is. A file that is not valid UTF-8 throughout (a
 // one-byte code page such as Windows-1251 or Latin-1) is read a byte a column; a UTF-8 file a
 // character a column, unless its records line up their responses by bytes (as printf pads) or
-// by screen columns (a wide character two, as an editor draws them).
-enum class ColumnUnit : std::uint8_t { Characters, Bytes, ScreenColumns };
+// by screen columns (a wide character two, as an editor draws them). Where the responses are
+// codes of several bytes, printf pads the columns before them by bytes and writes each response
+// as one code character: the columns before and after the responses count bytes, a response is
+// a character (Mixed). A label of such a record counts bytes.
+enum class ColumnUnit : std::uint8_t { Characters, Bytes, ScreenColumns, Mixed };
+
+// The unit the columns of a label read in unit `unit` count in.
+inline ColumnUnit label_unit(ColumnUnit unit) {
+    return unit == ColumnUnit::Mixed ? ColumnUnit::Bytes : unit;
+}
 
 // A text as columns of a unit. By characters a character is a column; by screen columns a wide
 // character takes two; by bytes a byte is a column, and a UTF-8 character of several bytes takes

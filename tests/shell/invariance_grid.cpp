@@ -50,8 +50,8 @@ Script page_script(Padding p) {
 
 // The codes a file of the padding can hold a column each.
 bool codes_fit(Codes codes, Padding p) {
-    if (codes == Codes::Digits || p == Padding::Characters) return true;
-    if (p == Padding::Bytes) return false;  // a code of several bytes cannot stand in a byte column
+    // Padded by bytes (printf), a response is one code character however many bytes it has.
+    if (codes == Codes::Digits || p == Padding::Characters || p == Padding::Bytes) return true;
     if (p == Padding::Screen)
         return codes == Codes::Cyrillic || codes == Codes::Greek;  // one column wide
     const Script s = page_script(p);  // the control file is saved in the page too
@@ -144,8 +144,8 @@ std::string describe(Verdict v) {
 //   letters of its script, the control file being saved in the page too);
 // - padding to screen columns differs from padding by characters only where a wide character
 //   stands: the scripts with CJK letters or emoji; its codes are one column wide;
-// - a file padded by bytes has codes of one byte (digits);
 // - a delimited label padded by bytes or screen columns has no one reading of its positions;
+// - padded by bytes, the label tail is a code letter only where codes are digits;
 // - XWIDE=2 codes are two digits;
 // - with names after the responses, a line cut at its last answer is the same line.
 bool applicable(const GridCase& c) {
@@ -154,6 +154,9 @@ bool applicable(const GridCase& c) {
         c.script != Script::Mixed)
         return false;
     if (!codes_fit(c.codes, c.padding)) return false;
+    // Padded by bytes, a label that ends in a code letter of several bytes moves the responses
+    // from ITEM1= by its bytes.
+    if (c.padding == Padding::Bytes && c.tail == Tail::Code && c.codes != Codes::Digits) return false;
     if (c.layout == Layout::Csv && (c.padding == Padding::Bytes || c.padding == Padding::Screen))
         return false;
     if (c.layout == Layout::Xwide2 && c.codes != Codes::Digits) return false;

@@ -270,3 +270,21 @@ TEST(ColumnEvidence, RecordsPaddedTwoWaysStopInEveryLayoutNamingBoth) {
         EXPECT_TRUE(o.persons.empty()) << layout;
     }
 }
+
+TEST(ColumnEvidence, AFileHalfUtf8HalfACodePageStopsNamingARecordOfEach) {
+    // Ольга in UTF-8 and in Windows-1251, every other record, then one more of the code page.
+    const std::string page = "\xce\xeb\xfc\xe3\xe0";
+    std::string data;
+    for (int p = 0; p < 31; ++p) {
+        data += padded((p % 2 == 1 && p < 30 ? std::string("Ольга") : page) + std::to_string(p), 12, true);
+        for (int i = 0; i < 10; ++i) data += answer(p, i);
+        data += "\n";
+    }
+    const Outcome o = run_data(data, 10, 13, "CODES=01\n");
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(o.screen.find(" RECORDS IN TWO CODINGS: d.txt holds 15 records in UTF-8 and 16 that are not "
+                            "(record 2 (line 2) in UTF-8, record 1 (line 1) not). Save every record in one coding."),
+              std::string::npos)
+        << o.screen;
+    EXPECT_TRUE(o.persons.empty());
+}

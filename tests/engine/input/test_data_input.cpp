@@ -455,6 +455,19 @@ TEST(DataInput, MformsReformattedRecordsAreTheData) {
     EXPECT_EQ(a.person_label(2), "BOB");
 }
 
+TEST(DataInput, MformsRecordNotInUtf8IsNamedByItsFirstLine) {
+    // Person 2's second line (line 4) is typed in Windows-1252.
+    AnalysisRun a;
+    write_file(a.dir.file("two.txt"),
+               "\xc3\x81" "NN       10\n\xc3\x81" "NN       01\nBOB       11\nB\xd6" "B       00\n");
+    write_file(a.dir.file("mf.txt"), "D=two.txt\nL=2\nP1-3=1:1\nI1-2=1:11\nI3-4=2:11\n");
+    a.analyse(
+        control({"NI=4", "ITEM1=11", "NAME1=1", "NAMLEN=3", "MFORMS=mf.txt"}, kFourLabels, {}));
+    ASSERT_EQ(a.exit_status, 0) << a.host.screen();
+    EXPECT_TRUE(a.shows(" RECORD 2 (line 3) OF two.txt IS NOT UTF-8")) << a.host.screen();
+    EXPECT_EQ(a.scores(), (Rows{{1, 0, 0, 1}, {1, 1, 0, 0}}));
+}
+
 TEST(DataInput, EditedCodesAreScored) {
     AnalysisRun a;
     write_file(a.dir.file("ed.txt"), "1 2 0\n2 1-2 1\n");
