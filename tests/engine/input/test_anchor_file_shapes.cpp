@@ -122,6 +122,11 @@ std::vector<Shape> hand_written_shapes() {
         {"columns moved", "\"NAME\",\";\",\"ENTRY\",\"STATUS\",\"MEASURE\",\"WEIGHT\"\n\"I1\",\" \",1,1,-.91,2.00\n"
                           "\"I2\",\" \",2,1,-.52,.50\n\"I3\",\" \",3,-2,.47,3.00\n",
          {{1, -.91f}, {2, -.52f}}, {{1, 2.0f}, {2, .5f}}, "1 ITEMS WITHOUT A MEASURE LEFT OUT OF: {file}"},
+        // Columns deleted: no WEIGHT, so nothing weighs (the MEASURE is no weight); a flagged
+        // record sets nothing, and an emptied measure never takes the COUNT after it.
+        {"columns deleted", "\";\",\"ENTRY\",\"MEASURE\",\"STATUS\",\"COUNT\",\"NAME\"\n\" \",1,-.91,1,16.0,\"I1\"\n"
+                            "\";\",2,-.52,0,16.0,\"I2\"\n\" \",3,,1,16.0,\"I3\"\n",
+         {{1, -.91f}}, {}},
     };
     // A column line copied among hand-written lines, at each of the first five places.
     const std::vector<std::string> lines = {"1 0.5", "2 0.75", "4 -1", "3 1.5"};
