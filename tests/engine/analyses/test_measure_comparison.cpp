@@ -303,13 +303,51 @@ std::string unanswered_set(const std::string& deletions) {
 
 // The chart of two files by their paths, under fixed names, so that charts of different layouts
 // can be set side by side.
-std::vector<std::string> compare_paths(SummaryRun& analysis, const std::string& left, const std::string& right) {
+std::vector<std::string> compare_paths(SummaryRun& analysis, const std::string& left, const std::string& right,
+                                       char column = 'M') {
     ComparisonSettings& s = analysis.run.rs.comparison;
-    s = ComparisonSettings{'M', 'L', "left", left, "right", right};
+    s = ComparisonSettings{column, 'L', "left", left, "right", right};
     analysis.host.line_file.clear();
     analysis.run.rep.request.table = 99;
     dispatch_output_request(analysis.run);
     return analysis.host.line_file;
+}
+
+// The lines of a comma- or tab-separated measure file with its columns set in `order` by the
+// names of its column line: "*" stands for the columns not named, in their order; without it
+// they are deleted. Lines of another count of fields (the headings above) stay.
+std::vector<std::string> moved_columns(const std::vector<std::string>& lines, const std::vector<std::string>& order) {
+    char sep = ',';
+    auto split = [&](const std::string& line) {
+        std::vector<std::string> fields(1);
+        bool inside = false;
+        for (const char c : line) {
+            if (c == '"') inside = !inside;
+            if (c == sep && !inside) fields.emplace_back();
+            else fields.back() += c;
+        }
+        return fields;
+    };
+    std::vector<std::string> names;
+    for (const std::string& l : lines)
+        if (l.find("ENTRY") != std::string::npos) sep = l.find('\t') != std::string::npos ? '\t' : ',', names = split(l);
+    for (std::string& n : names) n.erase(std::remove(n.begin(), n.end(), '"'), n.end());
+    std::vector<std::size_t> picks;
+    for (const std::string& name : order)
+        for (std::size_t k = 0; k < names.size(); ++k)
+            if (name == "*" ? std::find(order.begin(), order.end(), names[k]) == order.end() : names[k] == name)
+                picks.push_back(k);
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+        const std::vector<std::string> fields = split(l);
+        if (fields.size() != names.size()) {
+            out.push_back(l);
+            continue;
+        }
+        out.emplace_back();
+        for (const std::size_t k : picks) out.back() += (out.back().empty() ? "" : std::string(1, sep)) + fields[k];
+    }
+    return out;
 }
 
 }  // namespace
@@ -372,4 +410,35 @@ TEST(MeasureComparison, PersonFileWithoutHeadingsKeepsItsLabelsAgainstThePersons
     const std::vector<std::string> chart = compare(a, 'P', 'M', "", "pNN.txt");
     ASSERT_EQ(chart.size(), 6u + 5u);
     EXPECT_NE(chart[4].find("| 1  M R AnnA |"), std::string::npos) << chart[4];
+}
+
+// A measure file whose columns a user moved (NAME first, MEASURE and STATUS swapped) or deleted
+// (all but the entry, the three statistics, the status, the name and the flag, set last) is
+// read by the names of its column line: for every statistic, in CSV and tab layout, it charts
+// as the file the program wrote, entries without a measure and flagged records included.
+TEST(MeasureComparison, ColumnsMovedOrDeletedAreReadByTheirNames) {
+    SummaryRun a(unanswered_set("IDFILE=*\n2\n*\n")), b(unanswered_set("IDFILE=*\n3\n*\nPDFILE=*\n4\n*\n"));
+    ASSERT_EQ(a.exit_status, 0) << a.host.screen();
+    ASSERT_EQ(b.exit_status, 0) << b.host.screen();
+    const std::vector<std::vector<std::string>> orders = {
+        {"NAME", ";", "ENTRY", "STATUS", "MEASURE", "*"},
+        {"ENTRY", "OUT.MSQ", "IN.MSQ", "MEASURE", "STATUS", "NAME", ";"}};
+    for (const char code : {'I', 'P'}) {
+        for (const char csv : {'Y', 'T'}) {
+            const std::string name = std::string(1, code) + csv + "Y.txt";
+            const std::vector<std::string> left = write_file_after_run(a, code, csv, name, 'Y'),
+                                           right = write_file_after_run(b, code, csv, name, 'Y');
+            for (std::size_t o = 0; o < orders.size(); ++o) {
+                write_file(a.dir.file("moved.txt"), crlf_text(moved_columns(left, orders[o])));
+                write_file(b.dir.file("moved.txt"), crlf_text(moved_columns(right, orders[o])));
+                for (const char column : {'M', 'I', 'O'}) {
+                    const std::vector<std::string> expected =
+                        compare_paths(a, a.dir.file(name), b.dir.file(name), column);
+                    ASSERT_GE(expected.size(), 7u) << name << column;
+                    EXPECT_EQ(compare_paths(a, a.dir.file("moved.txt"), b.dir.file("moved.txt"), column), expected)
+                        << name << " order " << o << " " << column;
+                }
+            }
+        }
+    }
 }
