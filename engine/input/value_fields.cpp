@@ -120,22 +120,26 @@ bool decimal_comma_number(std::string_view text, std::string& with_point) {
 
 // A file whose fields are separated by ';': some line has a ';' right after a first field of one
 // word or a quoted text ("3;1,5", "item;measure", "\";\";ENTRY"). A ';' first on its line, or
-// after a blank or after two words, starts a comment as in any edit file.
+// after a blank or after two words, starts a comment as in any edit file; one right after a comma
+// is a field of a comma-separated line (the flag of a column line whose columns were moved).
 bool semicolon_separated(const std::vector<std::string>& raw) {
     for (const std::string& line : raw) {
         bool inside = false, blank_seen = false, text_seen = false;
+        char before = ' ';
         for (const char c : line) {
             if (c == '"') inside = !inside;
             if (inside || c == '"') {
                 text_seen = true;
+                before = c;
                 continue;
             }
             if (c == ';') {
-                if (text_seen && !blank_seen) return true;
+                if (text_seen && !blank_seen && before != ',') return true;
                 break;
             }
             if (c == ' ' || c == '\t') blank_seen = blank_seen || text_seen;
             else text_seen = true;
+            before = c;
         }
     }
     return false;

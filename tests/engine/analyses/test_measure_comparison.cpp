@@ -414,8 +414,9 @@ TEST(MeasureComparison, PersonFileWithoutHeadingsKeepsItsLabelsAgainstThePersons
 
 // A measure file whose columns a user moved (NAME first, MEASURE and STATUS swapped) or deleted
 // (all but the entry, the three statistics, the status, the name and the flag, set last) is
-// read by the names of its column line: for every statistic, in CSV and tab layout, it charts
-// as the file the program wrote, entries without a measure and flagged records included.
+// read by the names of its column line: for every statistic, in CSV and tab layout, quoted or
+// not, it charts as the file the program wrote, entries without a measure and flagged records
+// included.
 TEST(MeasureComparison, ColumnsMovedOrDeletedAreReadByTheirNames) {
     SummaryRun a(unanswered_set("IDFILE=*\n2\n*\n")), b(unanswered_set("IDFILE=*\n3\n*\nPDFILE=*\n4\n*\n"));
     ASSERT_EQ(a.exit_status, 0) << a.host.screen();
@@ -428,9 +429,16 @@ TEST(MeasureComparison, ColumnsMovedOrDeletedAreReadByTheirNames) {
             const std::string name = std::string(1, code) + csv + "Y.txt";
             const std::vector<std::string> left = write_file_after_run(a, code, csv, name, 'Y'),
                                            right = write_file_after_run(b, code, csv, name, 'Y');
-            for (std::size_t o = 0; o < orders.size(); ++o) {
-                write_file(a.dir.file("moved.txt"), crlf_text(moved_columns(left, orders[o])));
-                write_file(b.dir.file("moved.txt"), crlf_text(moved_columns(right, orders[o])));
+            for (std::size_t o = 0; o < orders.size() * 2; ++o) {
+                // Each order also as a spreadsheet saves it again, without quotes: a ';' field
+                // after a comma does not make the file one separated by ';'.
+                auto saved = [&](std::vector<std::string> lines) {
+                    for (std::string& l : lines)
+                        if (o >= orders.size()) l.erase(std::remove(l.begin(), l.end(), '"'), l.end());
+                    return crlf_text(lines);
+                };
+                write_file(a.dir.file("moved.txt"), saved(moved_columns(left, orders[o % orders.size()])));
+                write_file(b.dir.file("moved.txt"), saved(moved_columns(right, orders[o % orders.size()])));
                 for (const char column : {'M', 'I', 'O'}) {
                     const std::vector<std::string> expected =
                         compare_paths(a, a.dir.file(name), b.dir.file(name), column);
