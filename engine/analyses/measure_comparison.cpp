@@ -67,22 +67,28 @@ struct SideEntries {
     std::string label;
 };
 
-// Reads line k of a side; false when it gives no entry. The records under a column line whose
-// columns a user moved or deleted are read by its names; any other line by its layout.
+// Reads line k of a side; false when it gives no entry. The records under a row of names are
+// read by its names: the program's column line whose columns a user moved or deleted, or a
+// heading written by hand or by R or pandas ("","entry","measure"), whose row number is passed
+// over. Under such a heading the statistic is the field it names; one that names only a measure
+// (or a "value") gives no fit statistics. Any other line is read by its layout.
 bool side_entries(const SideFile& f, std::size_t k, bool items, char column, SideEntries& out) {
-    if (f.heading[k]) return false;
     const FieldNames& names = f.names;
-    if (names.found && names.program && !names.standard && k > names.heading_line) {
+    if (f.heading[k] || (names.found && k == names.heading_line)) return false;
+    MeasureLine l;
+    if (names.found && (!names.program || !names.standard) && k > names.heading_line) {
         const ValueRow row = read_value_row(f.lines[k], names, 1);
         if (row.kind == ValueRow::Kind::Nothing || row.first < 1) return false;
         out.first = row.first;
         out.last = std::max(row.first, row.last);
-        out.readable = row.kind == ValueRow::Kind::Entry && !row.value_missing && !row.without_measure;
+        out.readable = row.kind == ValueRow::Kind::Entry && !row.value_missing && !row.without_measure &&
+                       (names.program || names.value_named || column == 'M');
         out.value = out.readable ? static_cast<float>(row.numbers[0]) : 0.0f;
         out.label = row.label;
+        // A hand-written heading without NAME: the label stands where a line made by hand has it.
+        if (!names.program && names.label < 0 && parse_measure_line(f.lines[k], items, l)) out.label = l.label;
         return true;
     }
-    MeasureLine l;
     if (!parse_measure_line(f.lines[k], items, l)) return false;
     out.first = l.first;
     out.last = l.last;

@@ -399,6 +399,7 @@ FieldNames field_names(const std::vector<std::string>& lines, const std::vector<
         names.entry = field_named(fields, {"ENTRY", "ITEM", "PERSON"});
         if (names.entry < 0) names.entry = static_cast<int>(skip);
         if (!value_name.empty()) names.value = field_named(fields, {value_name});
+        names.value_named = names.value >= 0;
         names.status = field_named(fields, {"STATUS"});
         names.label = field_named(fields, {"NAME"});
         names.flag = field_named(fields, {";"});

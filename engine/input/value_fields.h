@@ -34,6 +34,7 @@ struct FieldNames {
     // Fields (0-based, the row number included); -1 where the row names none. In the program's
     // column line a value it does not name is none, never the field after the entry.
     int entry = -1, value = -1, status = -1;
+    bool value_named = false;   // the row names the value wanted (not the field after the entry)
     int label = -1, flag = -1;  // the NAME field and the ";" field that marks an entry not measured
     std::size_t count = 0;      // fields of a row under the names
     bool program = false;       // the column line of a measure file

@@ -13,6 +13,7 @@
 #include "engine/driver/output_dispatch.h"
 #include "tests/engine/tables/summary_fixture.h"
 #include "tests/support/data_sets.h"
+#include "tests/support/test_files.h"
 
 using namespace korvelan;
 using namespace korvelan::testing;
@@ -448,5 +449,30 @@ TEST(MeasureComparison, ColumnsMovedOrDeletedAreReadByTheirNames) {
                 }
             }
         }
+    }
+}
+
+// Files that R and pandas wrote under a row of names (tests/fixtures/value_files): a row number
+// first ("","entry","measure" / "1",1,1.5; ,entry,measure / 0,1,1.5; "entry" "measure" / "1" 1
+// 1.5), ';' between fields and decimal commas. Each side charts as the program's own file of
+// the same measures; a heading that names only the measure gives no fit statistics.
+TEST(MeasureComparison, HeadingsOfRAndPandasSayWhichFieldIsTheMeasure) {
+    SummaryRun a(unanswered_set(""));
+    ASSERT_EQ(a.exit_status, 0) << a.host.screen();
+    const std::string dir = std::string(KORVELAN_SOURCE_DIR) + "/tests/fixtures/value_files/";
+    std::vector<std::string> own = crlf_lines(read_file(dir + "prog_if.csv"));
+    if (own.back().empty()) own.pop_back();
+    const char* measures[] = {"1.5", "-.25", "5e-04", "100000", "-2"};
+    for (std::size_t k = 4; k < own.size(); ++k) {
+        const std::size_t at = own[k].find(',', own[k].find(',') + 1) + 1;
+        own[k].replace(at, own[k].find(',', at) - at, measures[k - 4]);
+    }
+    write_file(a.dir.file("own.csv"), crlf_text(own));
+    const std::vector<std::string> expected = compare_paths(a, a.dir.file("own.csv"), a.dir.file("own.csv"));
+    ASSERT_GE(expected.size(), 9u);
+    for (const char* name : {"r_csv_rownames.csv", "r_table_rownames.txt", "pandas_index.csv", "r_csv2_rownames.csv",
+                             "r_csv2.csv", "r_csv.csv", "pandas.csv", "r_table_tab.txt"}) {
+        EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), dir + name), expected) << name;
+        EXPECT_TRUE(compare_paths(a, a.dir.file("own.csv"), dir + name, 'I').empty()) << name;
     }
 }
