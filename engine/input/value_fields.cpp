@@ -271,6 +271,17 @@ bool comma_pair(const std::vector<Field>& fields, std::size_t i) {
     return all_digits(t);
 }
 
+// Whether the first field of a row with one field more than its names is a row number, as R's
+// write.table puts one before the named fields: quoted ("1") or the first row's 1, with the
+// entry and the value where the names put them after it. A line made by hand with a label after
+// its entry and value ("3 1.5 Ann" under "entry measure") keeps its fields.
+bool row_number_first(const std::vector<Field>& row, const FieldNames& names) {
+    const auto at = [](int k) { return static_cast<std::size_t>(k + 1); };
+    double v = 0;
+    return (row.front().quoted || row.front().text == "1") && all_digits(row[at(names.entry)].text) &&
+           (names.value < 0 || at(names.value) >= row.size() || read_whole_number(row[at(names.value)].text, v));
+}
+
 }  // namespace
 
 ValueRow read_value_row(std::string_view line, const FieldNames& names, std::size_t wanted) {
@@ -415,7 +426,7 @@ FieldNames field_names(const std::vector<std::string>& lines, const std::vector<
         for (std::size_t j = k + 1; j < lines.size() && !names.row_number; ++j) {
             const std::vector<Field> row = split_fields(lines[j], sep);
             if (trim(lines[j]).empty()) continue;
-            if (row.size() == fields.size() + 1) {
+            if (row.size() == fields.size() + 1 && row_number_first(row, names)) {
                 names.row_number = true;
                 names.count = row.size();
                 for (int* f : {&names.entry, &names.value, &names.status, &names.label, &names.flag})

@@ -470,6 +470,9 @@ TEST(MeasureComparison, HeadingsOfRAndPandasSayWhichFieldIsTheMeasure) {
     write_file(a.dir.file("own.csv"), crlf_text(own));
     const std::vector<std::string> expected = compare_paths(a, a.dir.file("own.csv"), a.dir.file("own.csv"));
     ASSERT_GE(expected.size(), 9u);
+    // Lines made by hand under names, a label after the entry and measure: no row number.
+    write_file(a.dir.file("hand.txt"), "entry measure\n1 1.5 A\n2 -.25 B\n3 .0005 C\n4 1e5 D\n5 -2 E\n");
+    EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), a.dir.file("hand.txt")), expected);
     for (const char* name : {"r_csv_rownames.csv", "r_table_rownames.txt", "pandas_index.csv", "r_csv2_rownames.csv",
                              "r_csv2.csv", "r_csv.csv", "pandas.csv", "r_table_tab.txt"}) {
         EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), dir + name), expected) << name;

@@ -116,6 +116,9 @@ std::vector<Shape> hand_written_shapes() {
         {"R write.csv", "\"\",\"entry\",\"measure\"\n\"1\",3,1.5\n\"2\",5,.25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
         {"R write.table", "\"entry\" \"measure\"\n\"1\" 3 1.5\n\"2\" 5 .25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
         {"pandas to_csv", ",entry,measure\n0,3,1.5\n1,5,.25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
+        // One field more than the names: a row number first ("1"), not a label last.
+        {"write.table unquoted", "entry measure\n1 3 1.5\n2 5 .25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
+        {"names over labels", "entry measure\n1 1.5 Ann\n3 .25 Bob\n", {{1, 1.5f}, {3, .25f}}, {{1, 1.5f}, {3, .25f}}},
         {"names of value and weight", "measure,weight,entry\n1.5,2,3\n", {{3, 1.5f}}, {{3, 2.0f}}},
         // The program's column line with its columns moved: each field read by its name, an
         // entry whose status says it has no measure left out.
