@@ -473,6 +473,10 @@ TEST(MeasureComparison, HeadingsOfRAndPandasSayWhichFieldIsTheMeasure) {
     // Lines made by hand under names, a label after the entry and measure: no row number.
     write_file(a.dir.file("hand.txt"), "entry measure\n1 1.5 A\n2 -.25 B\n3 .0005 C\n4 1e5 D\n5 -2 E\n");
     EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), a.dir.file("hand.txt")), expected);
+    // A heading that names the infit: that field, on its side of the chart.
+    write_file(a.dir.file("infit.csv"), ",entry,measure,in.msq\n0,1,9,.79\n1,2,9,1.52\n2,3,9,.61\n3,4,9,.61\n4,5,9,1.03\n");
+    EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), a.dir.file("infit.csv"), 'I'),
+              compare_paths(a, a.dir.file("own.csv"), a.dir.file("own.csv"), 'I'));
     for (const char* name : {"r_csv_rownames.csv", "r_table_rownames.txt", "pandas_index.csv", "r_csv2_rownames.csv",
                              "r_csv2.csv", "r_csv.csv", "pandas.csv", "r_table_tab.txt"}) {
         EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), dir + name), expected) << name;
