@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <utility>
 
 #include "engine/analyses/scratch_block.h"
 #include "engine/input/data_input.h"
@@ -42,34 +43,82 @@ bool read_measure_lines(Run& run, const std::string& path, std::vector<std::stri
     return false;
 }
 
-std::int64_t largest_entry(const std::vector<std::string>& lines) {
-    std::int64_t n = 0;
+// A side's measure file: its lines, its heading lines and the names of its column line.
+struct SideFile {
+    std::vector<std::string> lines;
+    std::vector<bool> heading;
+    FieldNames names;
+};
+
+SideFile side_file(std::vector<std::string> lines, char column) {
+    SideFile f{std::move(lines), {}, {}};
+    f.heading = measure_heading_flags(f.lines);
+    f.names = field_names(f.lines, f.heading, column == 'M' ? "MEASURE" : column == 'I' ? "IN.MSQ" : "OUT.MSQ");
+    return f;
+}
+
+// The entries of one line, the statistic they take and the label. `readable` is false when the
+// entry has no measure (its status is below -1) or the statistic is stars, an empty cell or no
+// number.
+struct SideEntries {
+    int first = 0, last = 0;
+    bool readable = false;
+    float value = 0;
+    std::string label;
+};
+
+// Reads line k of a side; false when it gives no entry. The records under a row of names are
+// read by its names: the program's column line whose columns a user moved or deleted, or a
+// heading written by hand or by R or pandas ("","entry","measure"), whose row number is passed
+// over. Under such a heading the statistic is the field it names; one that names only a measure
+// (or a "value") gives no fit statistics. Any other line is read by its layout.
+bool side_entries(const SideFile& f, std::size_t k, bool items, char column, SideEntries& out) {
+    const FieldNames& names = f.names;
+    if (f.heading[k] || (names.found && k == names.heading_line)) return false;
     MeasureLine l;
-    const std::vector<bool> heading = measure_heading_flags(lines);
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        if (!heading[k] && parse_measure_line(lines[k], false, l))
-            n = std::max<std::int64_t>(n, std::max(l.first, l.last));
+    if (names.found && (!names.program || !names.standard) && k > names.heading_line) {
+        const ValueRow row = read_value_row(f.lines[k], names, 1);
+        if (row.kind == ValueRow::Kind::Nothing || row.first < 1) return false;
+        out.first = row.first;
+        out.last = std::max(row.first, row.last);
+        out.readable = row.kind == ValueRow::Kind::Entry && !row.value_missing && !row.without_measure &&
+                       (names.program || names.value_named || column == 'M');
+        out.value = out.readable ? static_cast<float>(row.numbers[0]) : 0.0f;
+        out.label = row.label;
+        // A hand-written heading without NAME: the label stands where a line made by hand has it.
+        if (!names.program && names.label < 0 && parse_measure_line(f.lines[k], items, l)) out.label = l.label;
+        return true;
+    }
+    if (!parse_measure_line(f.lines[k], items, l)) return false;
+    out.first = l.first;
+    out.last = l.last;
+    out.readable = measure_line_value(l, statistic_field(column), out.value);
+    out.label = l.label;
+    return true;
+}
+
+std::int64_t largest_entry(const SideFile& f, char column) {
+    std::int64_t n = 0;
+    SideEntries l;
+    for (std::size_t k = 0; k < f.lines.size(); ++k)
+        if (side_entries(f, k, false, column, l)) n = std::max<std::int64_t>(n, std::max(l.first, l.last));
     return n;
 }
 
-void take_file(const std::vector<std::string>& lines, bool items, char column, bool left,
-               std::vector<ComparedEntry>& entries) {
+void take_file(const SideFile& f, bool items, char column, bool left, std::vector<ComparedEntry>& entries) {
     const int n = static_cast<int>(entries.size());
-    MeasureLine l;
-    const std::vector<bool> heading = measure_heading_flags(lines);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (heading[k] || !parse_measure_line(lines[k], items, l) || l.first > n) continue;
+    SideEntries l;
+    for (std::size_t k = 0; k < f.lines.size(); ++k) {
+        if (!side_entries(f, k, items, column, l) || l.first > n) continue;
         // An entry without a measure, or a statistic of stars or an empty cell, cannot be
         // compared: its entries are counted out.
-        float value = 0;
-        const bool readable = measure_line_value(l, statistic_field(column), value);
         for (int e = l.first; e <= std::min(l.last, n); ++e) {
             ComparedEntry& c = entries[static_cast<std::size_t>(e - 1)];
             (left ? c.left_listed : c.right_listed) = true;
-            c.unreadable = c.unreadable || !readable;
-            if (!readable) continue;
+            c.unreadable = c.unreadable || !l.readable;
+            if (!l.readable) continue;
             (left ? c.left : c.right) = true;
-            (left ? c.left_value : c.right_value) = value;
+            (left ? c.left_value : c.right_value) = l.value;
             if (left || trim(c.label).empty()) c.label = l.label;
         }
     }
@@ -196,9 +245,11 @@ void compare_measure_files(Run& run) {
     const ComparisonSettings& s = run.rs.comparison;
     std::vector<std::string> left_lines, right_lines;
     std::int64_t n = s.side == 'I' ? run.arrays.items : s.side == 'P' ? run.arrays.persons : 0;
+    SideFile left, right;
     if (s.side != 'I' && s.side != 'P') {
         if (!read_measure_lines(run, s.left_path, left_lines)) return;
-        n = largest_entry(left_lines);
+        left = side_file(std::move(left_lines), s.column);
+        n = largest_entry(left, s.column);
     }
     const Size bytes = checked_product(n, 36);
     std::vector<ComparedEntry> entries;
@@ -214,10 +265,11 @@ void compare_measure_files(Run& run) {
         return;
     }
     if (!read_measure_lines(run, s.right_path, right_lines)) return;
+    right = side_file(std::move(right_lines), s.column);
     bool left_items = false, right_items = false;
-    file_kinds(s.side, left_lines, right_lines, left_items, right_items);
-    if (s.side == 'L') take_file(left_lines, left_items, s.column, true, entries);
-    take_file(right_lines, right_items, s.column, false, entries);
+    file_kinds(s.side, left.lines, right.lines, left_items, right_items);
+    if (s.side == 'L') take_file(left, left_items, s.column, true, entries);
+    take_file(right, right_items, s.column, false, entries);
     take_analysis(run, s.side, s.column, entries);
     // Each file is headed by its name: two files of one folder differ there, not in their
     // folders' path.

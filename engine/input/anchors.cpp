@@ -80,6 +80,7 @@ FileTally read_value_lines(Run& run, std::string_view name, std::string_view sho
             if (row.first <= n) tally.left_out += std::min(row.last, n) - row.first + 1;
             continue;
         }
+        if (row.flagged) continue;  // the writer's mark of an entry not measured, as on a record
         tally.decimal_commas = tally.decimal_commas || row.decimal_comma;
         tally.set += use(EntryValue{row.first, row.last, static_cast<float>(row.numbers[0]), 0},
                          std::string(trim(raw[k])));

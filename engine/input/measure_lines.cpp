@@ -281,8 +281,9 @@ MeasureFileKind measure_file_kind(const std::vector<std::string>& lines) {
     std::vector<std::string> names;
     for (const std::string& line : lines) {
         if (column_heading(line, names))
+            // Only an item file has a MODEL column, wherever a user moved it.
             return {names.empty() ? line.ends_with(" G M NAME")
-                                  : names.size() > 3 && names[names.size() - 2] == "MODEL" && names.back() == "NAME",
+                                  : std::find(names.begin(), names.end(), "MODEL") != names.end(),
                     true};
         if (fixed_record(line, l, extra)) {
             if (!item_record(line, extra)) return {false, true};

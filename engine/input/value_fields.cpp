@@ -120,22 +120,26 @@ bool decimal_comma_number(std::string_view text, std::string& with_point) {
 
 // A file whose fields are separated by ';': some line has a ';' right after a first field of one
 // word or a quoted text ("3;1,5", "item;measure", "\";\";ENTRY"). A ';' first on its line, or
-// after a blank or after two words, starts a comment as in any edit file.
+// after a blank or after two words, starts a comment as in any edit file; one right after a comma
+// is a field of a comma-separated line (the flag of a column line whose columns were moved).
 bool semicolon_separated(const std::vector<std::string>& raw) {
     for (const std::string& line : raw) {
         bool inside = false, blank_seen = false, text_seen = false;
+        char before = ' ';
         for (const char c : line) {
             if (c == '"') inside = !inside;
             if (inside || c == '"') {
                 text_seen = true;
+                before = c;
                 continue;
             }
             if (c == ';') {
-                if (text_seen && !blank_seen) return true;
+                if (text_seen && !blank_seen && before != ',') return true;
                 break;
             }
             if (c == ' ' || c == '\t') blank_seen = blank_seen || text_seen;
             else text_seen = true;
+            before = c;
         }
     }
     return false;
@@ -236,12 +240,22 @@ bool read_entry(const std::vector<Field>& fields, std::size_t& i, int& first, in
 std::vector<Field> named_fields(std::string_view text, const FieldNames& names, ValueRow& row) {
     std::vector<Field> all = split_fields(text, names.separator);
     const auto at = [](int k) { return static_cast<std::size_t>(k); };
-    if (all.size() != names.count || at(names.entry) >= all.size() || at(names.value) >= all.size()) return {};
-    std::vector<Field> fields{all[at(names.entry)], all[at(names.value)]};
+    // Empty fields that ended a row are gone (lines_by_fields): a row that still reaches past its
+    // entry, value and status has them back. A comment has none.
+    const bool comment = trim(text).starts_with(';') && (names.flag != 0 || trim(all.front().text) != ";");
+    if (!comment && all.size() < names.count &&
+        all.size() > at(std::max({names.entry, names.value, names.status})))
+        all.resize(names.count);
+    if (all.size() != names.count || at(names.entry) >= all.size() ||
+        (names.value >= 0 && at(names.value) >= all.size()))
+        return {};
+    std::vector<Field> fields{all[at(names.entry)], names.value >= 0 ? all[at(names.value)] : Field{}};
     for (std::size_t k = at(names.entry) + 1; k < all.size(); ++k)
         if (k != at(names.value) && static_cast<int>(k) != names.status) fields.push_back(all[k]);
     double status = 0;
     row.without_measure = names.status >= 0 && read_whole_number(all[at(names.status)].text, status) && status < -1.0;
+    row.flagged = names.flag >= 0 && trim(all[at(names.flag)].text) == ";";
+    if (names.label >= 0) row.label = std::string(trim_right(all[at(names.label)].text));
     for (std::size_t k = 0; k < fields.size(); ++k) fields[k].group = k, fields[k].comma_after = false;
     return fields;
 }
@@ -257,14 +271,26 @@ bool comma_pair(const std::vector<Field>& fields, std::size_t i) {
     return all_digits(t);
 }
 
+// Whether the first field of a row with one field more than its names is a row number, as R's
+// write.table puts one before the named fields: quoted ("1") or the first row's 1, with the
+// entry and the value where the names put them after it. A line made by hand with a label after
+// its entry and value ("3 1.5 Ann" under "entry measure") keeps its fields.
+bool row_number_first(const std::vector<Field>& row, const FieldNames& names) {
+    const auto at = [](int k) { return static_cast<std::size_t>(k + 1); };
+    double v = 0;
+    return (row.front().quoted || row.front().text == "1") && all_digits(row[at(names.entry)].text) &&
+           (names.value < 0 || at(names.value) >= row.size() || read_whole_number(row[at(names.value)].text, v));
+}
+
 }  // namespace
 
 ValueRow read_value_row(std::string_view line, const FieldNames& names, std::size_t wanted) {
     ValueRow row;
-    const std::string text(line.substr(0, line.find(';')));
-    if (trim(text).empty()) return row;
     std::vector<Field> fields;
-    if (names.found) fields = named_fields(text, names, row);
+    if (names.found && names.program) fields = named_fields(line, names, row);
+    const std::string text(line.substr(0, line.find(';')));
+    if (fields.empty() && trim(text).empty()) return row;
+    if (fields.empty() && names.found) fields = named_fields(text, names, row);
     const bool mapped = !fields.empty();
     if (!mapped) fields = hand_fields(text);
     std::size_t i = 0;
@@ -283,7 +309,13 @@ ValueRow read_value_row(std::string_view line, const FieldNames& names, std::siz
     row.kind = ValueRow::Kind::Entry;
     for (; i < fields.size() && row.numbers.size() < wanted; ++i) {
         const Field& f = fields[i];
-        if (f.text == "-" || label_field(f)) continue;
+        if (mapped && i == 1) {
+            // The named value field: emptied or stars, the entry has no value here.
+            const std::string_view t = trim(f.text);
+            if (t.find_first_not_of('*') == std::string_view::npos) break;
+        } else if (f.text == "-" || label_field(f)) {
+            continue;
+        }
         if (comma_pair(fields, i)) {
             // "3 1,5": a line of an entry and one value; where the comma may as well separate
             // two fields ("3,1,5", "3 1,5 2"), the line is named.
@@ -378,20 +410,27 @@ FieldNames field_names(const std::vector<std::string>& lines, const std::vector<
         names.entry = field_named(fields, {"ENTRY", "ITEM", "PERSON"});
         if (names.entry < 0) names.entry = static_cast<int>(skip);
         if (!value_name.empty()) names.value = field_named(fields, {value_name});
-        if (names.value < 0) names.value = names.entry + 1;
+        names.value_named = names.value >= 0;
         names.status = field_named(fields, {"STATUS"});
-        names.program = field_named(fields, {";"}) >= 0 || program;
-        names.standard = names.entry == 1 && field_named(fields, {"MEASURE"}) == 2 &&
-                         (names.status < 0 || names.status == 3);
+        names.label = field_named(fields, {"NAME"});
+        names.flag = field_named(fields, {";"});
+        names.program = names.flag >= 0 || program;
+        // A value the program's column line does not name is none there: the field after the
+        // entry is another of its numbers.
+        if (names.value < 0 && (!names.program || value_name.empty())) names.value = names.entry + 1;
+        const auto at = [&](std::string_view name) { return field_named(fields, {name}); };
+        names.standard = names.entry == 1 && at("MEASURE") == 2 && names.status == 3 && at("IN.MSQ") == 7 &&
+                         at("OUT.MSQ") == 9 && at("WEIGHT") == 13 &&
+                         names.label + 1 == static_cast<int>(fields.size());
         // An unnamed first field over one more field in the rows: a row number.
         for (std::size_t j = k + 1; j < lines.size() && !names.row_number; ++j) {
             const std::vector<Field> row = split_fields(lines[j], sep);
             if (trim(lines[j]).empty()) continue;
-            if (row.size() == fields.size() + 1) {
+            if (row.size() == fields.size() + 1 && row_number_first(row, names)) {
                 names.row_number = true;
                 names.count = row.size();
-                ++names.entry, ++names.value;
-                if (names.status >= 0) ++names.status;
+                for (int* f : {&names.entry, &names.value, &names.status, &names.label, &names.flag})
+                    if (*f >= 0) ++*f;
             }
             break;
         }

@@ -31,10 +31,14 @@ struct FieldNames {
     std::size_t heading_line = 0;
     char separator = ' ';       // ',' or '\t'; ' ' for fields between blanks
     bool row_number = false;    // an unnamed first field: a row number
-    int entry = -1, value = -1, status = -1;  // fields (0-based, the row number included)
+    // Fields (0-based, the row number included); -1 where the row names none. In the program's
+    // column line a value it does not name is none, never the field after the entry.
+    int entry = -1, value = -1, status = -1;
+    bool value_named = false;   // the row names the value wanted (not the field after the entry)
+    int label = -1, flag = -1;  // the NAME field and the ";" field that marks an entry not measured
     std::size_t count = 0;      // fields of a row under the names
     bool program = false;       // the column line of a measure file
-    bool standard = false;      // ... with its fields where the writer put them
+    bool standard = false;      // ... with every field a reader takes where the writer puts it
 };
 FieldNames field_names(const std::vector<std::string>& lines, const std::vector<bool>& heading,
                        std::string_view value_name);
@@ -50,10 +54,14 @@ struct ValueRow {
     bool decimal_comma = false;   // "3 1,5": read as 1.5
     bool comma_unclear = false;   // "3,1,5" or "3 1,5 2": named
     bool without_measure = false; // a STATUS field below -1: the entry has no measure
+    bool flagged = false;         // a ";" in the named flag field: the entry is not measured
+    std::string label;            // the named NAME field
     std::string bad;              // the field that is no number
 };
-// Reads a line of fields made plain (lines_by_fields), after the ";" that starts a comment.
-// `wanted` is the count of numbers after the entry the reader takes.
+// Reads a line of fields made plain (lines_by_fields), after the ";" that starts a comment; a
+// record under the program's column line is read whole, its ";" flag field being no comment.
+// `wanted` is the count of numbers after the entry the reader takes; a named value field that is
+// empty or stars gives none, never the next field's.
 ValueRow read_value_row(std::string_view line, const FieldNames& names, std::size_t wanted);
 
 // A whole number as a tool writes it: sign, digits, point, exponent ("5e-04", "+.5", "1E-1").

@@ -13,6 +13,7 @@
 #include "engine/driver/output_dispatch.h"
 #include "tests/engine/tables/summary_fixture.h"
 #include "tests/support/data_sets.h"
+#include "tests/support/test_files.h"
 
 using namespace korvelan;
 using namespace korvelan::testing;
@@ -303,13 +304,51 @@ std::string unanswered_set(const std::string& deletions) {
 
 // The chart of two files by their paths, under fixed names, so that charts of different layouts
 // can be set side by side.
-std::vector<std::string> compare_paths(SummaryRun& analysis, const std::string& left, const std::string& right) {
+std::vector<std::string> compare_paths(SummaryRun& analysis, const std::string& left, const std::string& right,
+                                       char column = 'M') {
     ComparisonSettings& s = analysis.run.rs.comparison;
-    s = ComparisonSettings{'M', 'L', "left", left, "right", right};
+    s = ComparisonSettings{column, 'L', "left", left, "right", right};
     analysis.host.line_file.clear();
     analysis.run.rep.request.table = 99;
     dispatch_output_request(analysis.run);
     return analysis.host.line_file;
+}
+
+// The lines of a comma- or tab-separated measure file with its columns set in `order` by the
+// names of its column line: "*" stands for the columns not named, in their order; without it
+// they are deleted. Lines of another count of fields (the headings above) stay.
+std::vector<std::string> moved_columns(const std::vector<std::string>& lines, const std::vector<std::string>& order) {
+    char sep = ',';
+    auto split = [&](const std::string& line) {
+        std::vector<std::string> fields(1);
+        bool inside = false;
+        for (const char c : line) {
+            if (c == '"') inside = !inside;
+            if (c == sep && !inside) fields.emplace_back();
+            else fields.back() += c;
+        }
+        return fields;
+    };
+    std::vector<std::string> names;
+    for (const std::string& l : lines)
+        if (l.find("ENTRY") != std::string::npos) sep = l.find('\t') != std::string::npos ? '\t' : ',', names = split(l);
+    for (std::string& n : names) n.erase(std::remove(n.begin(), n.end(), '"'), n.end());
+    std::vector<std::size_t> picks;
+    for (const std::string& name : order)
+        for (std::size_t k = 0; k < names.size(); ++k)
+            if (name == "*" ? std::find(order.begin(), order.end(), names[k]) == order.end() : names[k] == name)
+                picks.push_back(k);
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+        const std::vector<std::string> fields = split(l);
+        if (fields.size() != names.size()) {
+            out.push_back(l);
+            continue;
+        }
+        out.emplace_back();
+        for (const std::size_t k : picks) out.back() += (out.back().empty() ? "" : std::string(1, sep)) + fields[k];
+    }
+    return out;
 }
 
 }  // namespace
@@ -372,4 +411,75 @@ TEST(MeasureComparison, PersonFileWithoutHeadingsKeepsItsLabelsAgainstThePersons
     const std::vector<std::string> chart = compare(a, 'P', 'M', "", "pNN.txt");
     ASSERT_EQ(chart.size(), 6u + 5u);
     EXPECT_NE(chart[4].find("| 1  M R AnnA |"), std::string::npos) << chart[4];
+}
+
+// A measure file whose columns a user moved (NAME first, MEASURE and STATUS swapped) or deleted
+// (all but the entry, the three statistics, the status, the name and the flag, set last) is
+// read by the names of its column line: for every statistic, in CSV and tab layout, quoted or
+// not, it charts as the file the program wrote, entries without a measure and flagged records
+// included.
+TEST(MeasureComparison, ColumnsMovedOrDeletedAreReadByTheirNames) {
+    SummaryRun a(unanswered_set("IDFILE=*\n2\n*\n")), b(unanswered_set("IDFILE=*\n3\n*\nPDFILE=*\n4\n*\n"));
+    ASSERT_EQ(a.exit_status, 0) << a.host.screen();
+    ASSERT_EQ(b.exit_status, 0) << b.host.screen();
+    const std::vector<std::vector<std::string>> orders = {
+        {"NAME", ";", "ENTRY", "STATUS", "MEASURE", "*"},
+        {"ENTRY", "OUT.MSQ", "IN.MSQ", "MEASURE", "STATUS", "NAME", ";"}};
+    for (const char code : {'I', 'P'}) {
+        for (const char csv : {'Y', 'T'}) {
+            const std::string name = std::string(1, code) + csv + "Y.txt";
+            const std::vector<std::string> left = write_file_after_run(a, code, csv, name, 'Y'),
+                                           right = write_file_after_run(b, code, csv, name, 'Y');
+            for (std::size_t o = 0; o < orders.size() * 2; ++o) {
+                // Each order also as a spreadsheet saves it again, without quotes: a ';' field
+                // after a comma does not make the file one separated by ';'.
+                auto saved = [&](std::vector<std::string> lines) {
+                    for (std::string& l : lines)
+                        if (o >= orders.size()) l.erase(std::remove(l.begin(), l.end(), '"'), l.end());
+                    return crlf_text(lines);
+                };
+                write_file(a.dir.file("moved.txt"), saved(moved_columns(left, orders[o % orders.size()])));
+                write_file(b.dir.file("moved.txt"), saved(moved_columns(right, orders[o % orders.size()])));
+                for (const char column : {'M', 'I', 'O'}) {
+                    const std::vector<std::string> expected =
+                        compare_paths(a, a.dir.file(name), b.dir.file(name), column);
+                    ASSERT_GE(expected.size(), 7u) << name << column;
+                    EXPECT_EQ(compare_paths(a, a.dir.file("moved.txt"), b.dir.file("moved.txt"), column), expected)
+                        << name << " order " << o << " " << column;
+                }
+            }
+        }
+    }
+}
+
+// Files that R and pandas wrote under a row of names (tests/fixtures/value_files): a row number
+// first ("","entry","measure" / "1",1,1.5; ,entry,measure / 0,1,1.5; "entry" "measure" / "1" 1
+// 1.5), ';' between fields and decimal commas. Each side charts as the program's own file of
+// the same measures; a heading that names only the measure gives no fit statistics.
+TEST(MeasureComparison, HeadingsOfRAndPandasSayWhichFieldIsTheMeasure) {
+    SummaryRun a(unanswered_set(""));
+    ASSERT_EQ(a.exit_status, 0) << a.host.screen();
+    const std::string dir = std::string(KORVELAN_SOURCE_DIR) + "/tests/fixtures/value_files/";
+    std::vector<std::string> own = crlf_lines(read_file(dir + "prog_if.csv"));
+    if (own.back().empty()) own.pop_back();
+    const char* measures[] = {"1.5", "-.25", "5e-04", "100000", "-2"};
+    for (std::size_t k = 4; k < own.size(); ++k) {
+        const std::size_t at = own[k].find(',', own[k].find(',') + 1) + 1;
+        own[k].replace(at, own[k].find(',', at) - at, measures[k - 4]);
+    }
+    write_file(a.dir.file("own.csv"), crlf_text(own));
+    const std::vector<std::string> expected = compare_paths(a, a.dir.file("own.csv"), a.dir.file("own.csv"));
+    ASSERT_GE(expected.size(), 9u);
+    // Lines made by hand under names, a label after the entry and measure: no row number.
+    write_file(a.dir.file("hand.txt"), "entry measure\n1 1.5 A\n2 -.25 B\n3 .0005 C\n4 1e5 D\n5 -2 E\n");
+    EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), a.dir.file("hand.txt")), expected);
+    // A heading that names the infit: that field, on its side of the chart.
+    write_file(a.dir.file("infit.csv"), ",entry,measure,in.msq\n0,1,9,.79\n1,2,9,1.52\n2,3,9,.61\n3,4,9,.61\n4,5,9,1.03\n");
+    EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), a.dir.file("infit.csv"), 'I'),
+              compare_paths(a, a.dir.file("own.csv"), a.dir.file("own.csv"), 'I'));
+    for (const char* name : {"r_csv_rownames.csv", "r_table_rownames.txt", "pandas_index.csv", "r_csv2_rownames.csv",
+                             "r_csv2.csv", "r_csv.csv", "pandas.csv", "r_table_tab.txt"}) {
+        EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), dir + name), expected) << name;
+        EXPECT_TRUE(compare_paths(a, a.dir.file("own.csv"), dir + name, 'I').empty()) << name;
+    }
 }

@@ -116,12 +116,20 @@ std::vector<Shape> hand_written_shapes() {
         {"R write.csv", "\"\",\"entry\",\"measure\"\n\"1\",3,1.5\n\"2\",5,.25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
         {"R write.table", "\"entry\" \"measure\"\n\"1\" 3 1.5\n\"2\" 5 .25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
         {"pandas to_csv", ",entry,measure\n0,3,1.5\n1,5,.25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
+        // One field more than the names: a row number first ("1"), not a label last.
+        {"write.table unquoted", "entry measure\n1 3 1.5\n2 5 .25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
+        {"names over labels", "entry measure\n1 1.5 Ann\n3 .25 Bob\n", {{1, 1.5f}, {3, .25f}}, {{1, 1.5f}, {3, .25f}}},
         {"names of value and weight", "measure,weight,entry\n1.5,2,3\n", {{3, 1.5f}}, {{3, 2.0f}}},
         // The program's column line with its columns moved: each field read by its name, an
         // entry whose status says it has no measure left out.
         {"columns moved", "\"NAME\",\";\",\"ENTRY\",\"STATUS\",\"MEASURE\",\"WEIGHT\"\n\"I1\",\" \",1,1,-.91,2.00\n"
                           "\"I2\",\" \",2,1,-.52,.50\n\"I3\",\" \",3,-2,.47,3.00\n",
          {{1, -.91f}, {2, -.52f}}, {{1, 2.0f}, {2, .5f}}, "1 ITEMS WITHOUT A MEASURE LEFT OUT OF: {file}"},
+        // Columns deleted: no WEIGHT, so nothing weighs (the MEASURE is no weight); a flagged
+        // record sets nothing, and an emptied measure never takes the COUNT after it.
+        {"columns deleted", "\";\",\"ENTRY\",\"MEASURE\",\"STATUS\",\"COUNT\",\"NAME\"\n\" \",1,-.91,1,16.0,\"I1\"\n"
+                            "\";\",2,-.52,0,16.0,\"I2\"\n\" \",3,,1,16.0,\"I3\"\n",
+         {{1, -.91f}}, {}},
     };
     // A column line copied among hand-written lines, at each of the first five places.
     const std::vector<std::string> lines = {"1 0.5", "2 0.75", "4 -1", "3 1.5"};
