@@ -313,7 +313,16 @@ ValueRow read_value_row(std::string_view line, const FieldNames& names, std::siz
             // The named value field: emptied or stars, the entry has no value here.
             const std::string_view t = trim(f.text);
             if (t.find_first_not_of('*') == std::string_view::npos) break;
-        } else if (f.text == "-" || label_field(f)) {
+        } else if (f.text == "-") {
+            continue;
+        } else if (label_field(f)) {
+            // A text with a digit where the value stands ("4 I04", a label column taken as the
+            // value) is no number: named, never read as its digits nor passed over in silence.
+            if (row.numbers.empty() && !f.quoted && has_digit(f.text)) {
+                row.kind = ValueRow::Kind::Named;
+                row.bad = f.text;
+                return row;
+            }
             continue;
         }
         if (comma_pair(fields, i)) {

@@ -111,6 +111,7 @@ std::vector<Shape> hand_written_shapes() {
         {"per cent", "3 150%\n", {}, {}, "'150%' IS NO NUMBER: NOTHING SET"},
         {"two points", "3 1.5.\n", {}, {}, "'1.5.' IS NO NUMBER: NOTHING SET"},
         {"sign last", "3 .5-\n", {}, {}, "'.5-' IS NO NUMBER: NOTHING SET"},
+        {"letters and digits for a value", "4 I04\n5 1.5 P05\n", {{5, 1.5f}}, {{5, 1.5f}}, "'4 I04': 'I04' IS NO NUMBER: NOTHING SET"},
         {"a date", "Dec 12 17:23 2026\n1 0.5\n", {{1, .5f}}, {{1, .5f}}, "'17:23' IS NO NUMBER: NOTHING SET"},
         // A row of names tells the fields; an unnamed first field is a row number.
         {"R write.csv", "\"\",\"entry\",\"measure\"\n\"1\",3,1.5\n\"2\",5,.25\n", {{3, 1.5f}, {5, .25f}}, {{3, 1.5f}, {5, .25f}}},
