@@ -392,11 +392,12 @@ void warn_cannot_tell(Run& run, const std::string& name, const RecordFits& fits,
                 (u != 3 || fits[3][r].scored != fits[1][r].scored))
                 differ.push_back(u);
         if (differ.empty()) continue;
-        std::string text = msg::kRecordCannotTellWarning + number(static_cast<std::int64_t>(r) + 1) +
-                           msg::kRecordNotUtf8Line + number(fits[0][r].line) + msg::kRecordNotUtf8Of +
-                           name + msg::kRecordCannotTellUnit + unit_words(c);
+        std::string text = msg::kRecordCannotTellWarning +
+                           number(static_cast<std::int64_t>(r) + 1) + msg::kRecordNotUtf8Line +
+                           number(fits[0][r].line) + msg::kRecordNotUtf8Of + name +
+                           msg::kRecordCannotTellUnit + unit_words(c);
         for (std::size_t k = 0; k < differ.size(); ++k)
-            text += (k == 0                     ? msg::kCannotTellBy
+            text += (k == 0                   ? msg::kCannotTellBy
                      : k + 1 == differ.size() ? msg::kCannotTellAndBy
                                               : msg::kCannotTellOtherBy) +
                     unit_words(differ[k]);

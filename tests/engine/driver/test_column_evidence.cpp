@@ -135,7 +135,8 @@ TEST(ColumnEvidence, LabelDigitsAndMissingAnswersNeverTurnAFileToBytes) {
             expect_silent(o, what);
             // Cut after its one answer, person 5's record alone cannot tell (by bytes the group
             // digit is an answer too): read by characters, named.
-            EXPECT_EQ(count_of(o.screen, kCannotTell), names == one && cut ? 1u : 0u) << what << o.screen;
+            EXPECT_EQ(count_of(o.screen, kCannotTell), names == one && cut ? 1u : 0u)
+                << what << o.screen;
         }
     }
     // The same six records padded by bytes, the blanks after person 5's answer cut by an editor:
