@@ -365,6 +365,47 @@ ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, 
     fatal_message(run, text + msg::kFitsNoUnitMend);
 }
 
+// Once on the screen and once in the report (show_message_line would write a batch run's report
+// line too).
+void say(Run& run, const std::string& text) {
+    if (run.host) run.host->write_text_window_line(text);
+    write_report_text(run, text);
+}
+
+std::string unit_words(std::size_t u) {
+    std::string words = msg::kColumnUnitWords[u];
+    uppercase_whole_string(words);
+    return words;
+}
+
+// Where no record tells the unit, the file is read in the common one; the first record whose
+// responses read otherwise in another unit is named once, with the units it reads otherwise in
+// (by bytes with a character a response only where that reading differs from the bytes one).
+void warn_cannot_tell(Run& run, const std::string& name, const RecordFits& fits,
+                      std::size_t records, ColumnUnit chosen) {
+    const auto c = static_cast<std::size_t>(chosen);
+    for (std::size_t r = 0; r < records; ++r) {
+        if (!votes_at_all(fits, r)) continue;
+        std::vector<std::size_t> differ;
+        for (std::size_t u = 0; u < (fits.mixed_read ? fits.size() : fits.size() - 1); ++u)
+            if (u != c && fits[u][r].scored != fits[c][r].scored &&
+                (u != 3 || fits[3][r].scored != fits[1][r].scored))
+                differ.push_back(u);
+        if (differ.empty()) continue;
+        std::string text = msg::kRecordCannotTellWarning +
+                           number(static_cast<std::int64_t>(r) + 1) + msg::kRecordNotUtf8Line +
+                           number(fits[0][r].line) + msg::kRecordNotUtf8Of + name +
+                           msg::kRecordCannotTellUnit + unit_words(c);
+        for (std::size_t k = 0; k < differ.size(); ++k)
+            text += (k == 0                   ? msg::kCannotTellBy
+                     : k + 1 == differ.size() ? msg::kCannotTellAndBy
+                                              : msg::kCannotTellOtherBy) +
+                    unit_words(differ[k]);
+        say(run, text + msg::kCannotTellDiffer);
+        return;
+    }
+}
+
 // The unit every vote allows; with none that all allow, the one the most votes allow. In a file
 // that holds lines cut short, a record that tells only by ending short in one reading gives way
 // to the records that tell firmly.
@@ -413,14 +454,8 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
     for (std::size_t r = 0; r < records; ++r)
         if (votes[r].fits_none && (!told || !(votes[r].units >> static_cast<unsigned>(chosen) & 1u)))
             stop_fits_none(run, name, fits, r);
+    if (!told) warn_cannot_tell(run, name, fits, records, chosen);
     return chosen;
-}
-
-// Once on the screen and once in the report (show_message_line would write a batch run's report
-// line too).
-void say(Run& run, const std::string& text) {
-    if (run.host) run.host->write_text_window_line(text);
-    write_report_text(run, text);
 }
 
 }  // namespace

@@ -298,6 +298,15 @@ inline constexpr const char* kFitsNoUnitPieces = " (";
 inline constexpr const char* kFitsNoUnitPiecesTail = " a piece of a character)";
 inline constexpr const char* kFitsNoUnitMend =
     ". Pad every record of the file alike, or mend the record.";
+// A file where no record tells its unit, read in the common one although the readings of a
+// record give different responses: " WARNING: RECORD <n> (line <l>) OF <file> CANNOT TELL ITS
+// COLUMN UNIT: READ BY CHARACTERS; BY BYTES AND BY SCREEN COLUMNS ITS RESPONSES DIFFER"
+inline constexpr const char* kRecordCannotTellWarning = " WARNING: RECORD ";
+inline constexpr const char* kRecordCannotTellUnit = " CANNOT TELL ITS COLUMN UNIT: READ BY ";
+inline constexpr const char* kCannotTellBy = "; BY ";
+inline constexpr const char* kCannotTellAndBy = " AND BY ";
+inline constexpr const char* kCannotTellOtherBy = ", BY ";
+inline constexpr const char* kCannotTellDiffer = " ITS RESPONSES DIFFER";
 // " NO DATA RECORDS: no <person word> record was found in <source>".
 inline constexpr const char* kNoDataRecords = " NO DATA RECORDS: no ";
 inline constexpr const char* kNoDataRecordsIn = " record was found in ";

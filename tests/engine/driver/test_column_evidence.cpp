@@ -96,16 +96,18 @@ void expect_silent(const Outcome& o, const std::string& what) {
 
 // 8 persons, 10 items, names padded by characters to 15 columns and a group digit (a code) in
 // column 16; person 5 answered only item 1, the rest of the line blank or cut by an editor.
-// `cyrillic` says which persons have Cyrillic names; the others have ASCII names as long.
-std::string grouped_file(const std::vector<bool>& cyrillic, bool cut) {
+// `cyrillic` says which persons have Cyrillic names; the others have ASCII names as long. The
+// first `persons` records, the names padded by bytes (as printf) where `by_bytes`.
+std::string grouped_file(const std::vector<bool>& cyrillic, bool cut, int persons = 8,
+                         bool by_bytes = false) {
     const std::vector<std::string> latin = {"Ivan Orel", "Olha Bilyk", "Petro Sas", "Nina Lys",
-                                            "Fedir Kit", "Anna Mak", "Oleh Tur", "Ira Shum"};
+                                            "Fedir K", "Anna Mak", "Oleh Tur", "Ira Shum"};
     const std::vector<std::string> cyr = {"Іван Орел", "Ольга Білик", "Петро Сас", "Ніна Лис",
-                                          "Федір Кіт", "Анна Мак", "Олег Тур", "Іра Шум"};
+                                          "Федір К", "Анна Мак", "Олег Тур", "Іра Шум"};
     std::string text;
-    for (int p = 0; p < 8; ++p) {
+    for (int p = 0; p < persons; ++p) {
         const std::string& name = cyrillic[static_cast<std::size_t>(p)] ? cyr[p] : latin[p];
-        text += padded(name, 15) + std::to_string(p % 2);
+        text += padded(name, 15, by_bytes) + std::to_string(p % 2);
         std::string answers;
         for (int i = 0; i < 10; ++i) answers += p == 4 && i > 0 ? ' ' : answer(p, i);
         text += cut && p == 4 ? answers.substr(0, 1) : answers;
@@ -117,6 +119,9 @@ std::string grouped_file(const std::vector<bool>& cyrillic, bool cut) {
 }  // namespace
 
 TEST(ColumnEvidence, LabelDigitsAndMissingAnswersNeverTurnAFileToBytes) {
+    const std::string kCannotTell =
+        " WARNING: RECORD 5 (line 5) OF d.txt CANNOT TELL ITS COLUMN UNIT: READ BY CHARACTERS; BY "
+        "BYTES ITS RESPONSES DIFFER";
     const std::vector<bool> none(8, false), all(8, true);
     std::vector<bool> one(8, false);
     one[4] = true;  // only the person who answered item 1 alone
@@ -128,8 +133,18 @@ TEST(ColumnEvidence, LabelDigitsAndMissingAnswersNeverTurnAFileToBytes) {
             const Outcome o = run_data(grouped_file(names, cut), 10, 17, "CODES=01\n");
             expect_twin(o, twin, what);
             expect_silent(o, what);
+            // Cut after its one answer, person 5's record alone cannot tell (by bytes the group
+            // digit is an answer too): read by characters, named.
+            EXPECT_EQ(count_of(o.screen, kCannotTell), names == one && cut ? 1u : 0u)
+                << what << o.screen;
         }
     }
+    // The same six records padded by bytes, the blanks after person 5's answer cut by an editor:
+    // they cannot tell either, and are read by characters as the common reading, named.
+    const Outcome o = run_data(grouped_file(one, true, 6, true), 10, 17, "CODES=01\n");
+    EXPECT_EQ(o.status, 0) << o.screen;
+    EXPECT_EQ(count_of(o.screen, kCannotTell), 1u) << o.screen;
+    expect_silent(o, "six padded by bytes");
 }
 
 TEST(ColumnEvidence, WideCodesReadOneCharacterAColumnScoreAsTheirTwin) {
