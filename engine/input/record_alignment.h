@@ -68,6 +68,24 @@ RecordFitReader fits_by_each_unit(
     std::function<void(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits)> read,
     bool mixed = false);
 
+// The units a record is read in, in the order of RecordFits.
+inline constexpr std::array<ColumnUnit, 4> kUnits = {ColumnUnit::Characters, ColumnUnit::Bytes,
+                                                     ColumnUnit::ScreenColumns, ColumnUnit::Mixed};
+
+// What the lines from the one after first_line up to the end (or a line that ends the data)
+// are: all ASCII, UTF-8, or in a one-byte code page (most lines that are not ASCII are not
+// UTF-8). Of a UTF-8 file, the first record that is not UTF-8 and its line (of a record of
+// several lines, MFORMS= L=, the record and its first line).
+struct FileSurvey {
+    enum class Code { Ascii, Utf8, OneByte } code = Code::Ascii;
+    std::int64_t odd_record = 0;
+    std::int64_t odd_line = 0;
+    // The lines not ASCII that are UTF-8 and that are not, and the first record of each.
+    std::int64_t valid = 0, invalid = 0;
+    std::int64_t utf8_record = 0, utf8_line = 0, other_record = 0, other_line = 0;
+};
+FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record);
+
 // The decision for the file on the unit whose records start after line first_line; name names
 // it in messages. A unit other than characters, and a record read by bytes on its own, are said
 // on the screen and in the report; records that contradict each other stop the run. Leaves the
