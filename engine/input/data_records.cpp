@@ -83,6 +83,19 @@ ResponseSpan response_span(const ControlVariables& cv) {
     return {from, std::min<std::size_t>(width, kRecordWidth)};
 }
 
+// Appends the character of n bytes at `at` of a UTF-8 text: its cell (its bytes, the first
+// lowest) to cells, and to bytes the code byte it stands for, else its first byte.
+static void push_character(std::string_view text, std::size_t at, std::size_t n,
+                           const CodeCharacters& codes, std::string& bytes,
+                           std::vector<std::uint32_t>& cells) {
+    std::uint32_t cell = 0;
+    for (std::size_t k = n; k-- > 0;)
+        cell = (cell << 8) | static_cast<unsigned char>(text[at + k]);
+    const unsigned char code = n > 1 ? codes.byte_of(cell) : 0;
+    bytes += code != 0 ? static_cast<char>(code) : text[at];
+    cells.push_back(cell);
+}
+
 bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCharacters& codes) {
     cells.clear();
     unit = read_in;
@@ -97,13 +110,8 @@ bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCh
     bool several = false;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = utf8_character_size(text, at);
-        std::uint32_t cell = 0;
-        for (std::size_t k = n; k-- > 0;)
-            cell = (cell << 8) | static_cast<unsigned char>(text[at + k]);
         several = several || n > 1;
-        const unsigned char code = n > 1 ? codes.byte_of(cell) : 0;
-        bytes += code != 0 ? static_cast<char>(code) : text[at];
-        cells.push_back(cell);
+        push_character(text, at, n, codes, bytes, cells);
         if (n > 1 && read_in == ColumnUnit::ScreenColumns && display_width_at(text, at) == 2) {
             bytes += filler;
             cells.push_back(0);
@@ -122,13 +130,8 @@ bool LineColumns::decode_mixed(std::string_view text, const CodeCharacters& code
     std::size_t col = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = utf8_character_size(text, at);
-        std::uint32_t cell = 0;
-        for (std::size_t k = n; k-- > 0;)
-            cell = (cell << 8) | static_cast<unsigned char>(text[at + k]);
         several = several || n > 1;
-        const unsigned char code = n > 1 ? codes.byte_of(cell) : 0;
-        bytes += code != 0 ? static_cast<char>(code) : text[at];
-        cells.push_back(cell);
+        push_character(text, at, n, codes, bytes, cells);
         // A response is one character; any other character takes a column a byte, the first
         // holding it.
         const std::size_t taken = col >= span.from && col < field_end ? 1 : n;
