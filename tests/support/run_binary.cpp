@@ -17,6 +17,14 @@ namespace korvelan::testing {
 
 namespace {
 
+// A run's time limit only guards against a run that hangs. A build with sanitizers runs several
+// times slower, and slower still on a loaded machine, so there the limit is ten times as long.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kTimeLimitScale = 10;
+#else
+constexpr int kTimeLimitScale = 1;
+#endif
+
 ProgramResult run_program(const std::string& folder, const std::vector<std::string>& args,
                           const std::string& temp_dir, int timeout_seconds, bool input_closed,
                           const std::string* input) {
@@ -61,7 +69,7 @@ ProgramResult run_program(const std::string& folder, const std::vector<std::stri
             ::close(fd);
         });
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds * kTimeLimitScale);
     bool timed_out = false;
     char buf[4096];
     for (;;) {
