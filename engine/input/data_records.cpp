@@ -89,8 +89,7 @@ static void push_character(std::string_view text, std::size_t at, std::size_t n,
                            const CodeCharacters& codes, std::string& bytes,
                            std::vector<std::uint32_t>& cells) {
     std::uint32_t cell = 0;
-    for (std::size_t k = n; k-- > 0;)
-        cell = (cell << 8) | static_cast<unsigned char>(text[at + k]);
+    for (std::size_t k = n; k-- > 0;) cell = (cell << 8) | static_cast<unsigned char>(text[at + k]);
     const unsigned char code = n > 1 ? codes.byte_of(cell) : 0;
     bytes += code != 0 ? static_cast<char>(code) : text[at];
     cells.push_back(cell);
@@ -98,13 +97,10 @@ static void push_character(std::string_view text, std::size_t at, std::size_t n,
 
 bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCharacters& codes) {
     cells.clear();
-    unit = read_in;
-    if (all_ascii(text) || read_in == ColumnUnit::Bytes) return true;
-    if (!valid_utf8(text)) {
-        unit = ColumnUnit::Bytes;
-        return true;
-    }
-    if (read_in == ColumnUnit::Mixed) return decode_mixed(text, codes);
+    const LineCoding coding = line_coding(text);
+    unit = line_unit(read_in, coding);
+    if (coding == LineCoding::Ascii || unit == ColumnUnit::Bytes) return true;
+    if (unit == ColumnUnit::Mixed) return decode_mixed(text, codes);
     const char filler = static_cast<char>(codes.filler_byte());
     bytes.clear();
     bool several = false;
@@ -112,7 +108,7 @@ bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCh
         const std::size_t n = utf8_character_size(text, at);
         several = several || n > 1;
         push_character(text, at, n, codes, bytes, cells);
-        if (n > 1 && read_in == ColumnUnit::ScreenColumns && display_width_at(text, at) == 2) {
+        if (n > 1 && unit == ColumnUnit::ScreenColumns && display_width_at(text, at) == 2) {
             bytes += filler;
             cells.push_back(0);
         }
@@ -152,7 +148,10 @@ void cut_at_character_boundary(std::string& line, std::size_t limit) {
     for (std::size_t back = 1; back <= 3 && back <= line.size(); ++back) {
         const auto b = static_cast<unsigned char>(line[line.size() - back]);
         if ((b & 0xC0) == 0x80) continue;
-        const std::size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
+        const std::size_t need = b >= 0xF0 && b <= 0xF4   ? 4
+                                 : b >= 0xE0 && b <= 0xEF ? 3
+                                 : b >= 0xC2 && b <= 0xDF ? 2
+                                                          : 1;
         if (need > back) line.resize(line.size() - back);
         return;
     }
@@ -281,9 +280,9 @@ int RecordLine::read(DataLineSource& source) {
             multibyte_ = true;
         }
     }
-    // The unit the source read the record by (decided, at the latest, by its first record that
-    // is not all ASCII); a line that is not valid UTF-8 is read a byte a column whatever that is.
-    unit_ = source.line_unit() == ColumnUnit::Bytes ? ColumnUnit::Bytes : source.column_unit();
+    // The unit the source read the record by: the file's (decided, at the latest, by its first
+    // record that is not all ASCII) as the line's coding gives it (line_unit).
+    unit_ = source.line_unit();
     if (used_ > written) std::fill(line_.begin() + written, line_.begin() + used_, ' ');
     used_ = written;
     length_ = written;
@@ -309,7 +308,8 @@ std::size_t RecordLine::take_label(std::string& label) const {
     if (unit_ == ColumnUnit::Bytes && !multibyte_ && step == 1 && cv_.name1 >= 1 &&
         !label_window_ascii()) {
         // Read by bytes: the characters that start in the label's columns, each whole.
-        const UnitColumns line(std::string_view(line_.data(), static_cast<std::size_t>(used_)), unit_);
+        const UnitColumns line(std::string_view(line_.data(), static_cast<std::size_t>(used_)),
+                               unit_);
         const auto first = static_cast<std::size_t>(cv_.name1 - 1);
         const std::size_t from = line.offset(first);
         const std::size_t to = line.offset(first + static_cast<std::size_t>(namlen));
@@ -345,7 +345,8 @@ std::size_t RecordLine::take_label(std::string& label) const {
 bool RecordLine::label_window_ascii() const {
     // A character of several bytes that ends inside the window starts inside it.
     const std::int64_t from = std::clamp<std::int64_t>(cv_.name1 - 1, 0, used_);
-    const std::int64_t to = std::clamp<std::int64_t>(from + std::max(cv_.namlen, 0) + 3, from, used_);
+    const std::int64_t to =
+        std::clamp<std::int64_t>(from + std::max(cv_.namlen, 0) + 3, from, used_);
     return all_ascii(std::string_view(line_.data() + from, static_cast<std::size_t>(to - from)));
 }
 
@@ -360,9 +361,12 @@ void RecordLine::move_responses_to_column_1() {
     std::fill(line_.begin() + present, line_.begin() + width, ' ');
     if (multibyte_) {
         // The characters of the columns move with them.
-        const auto cell = [this](std::int64_t col) { return cells_.begin() + static_cast<std::ptrdiff_t>(col); };
+        const auto cell = [this](std::int64_t col) {
+            return cells_.begin() + static_cast<std::ptrdiff_t>(col);
+        };
         std::move(cell(from), cell(from + present), cell(0));
-        if (static_cast<std::int64_t>(cells_.size()) < width) cells_.resize(static_cast<std::size_t>(width));
+        if (static_cast<std::int64_t>(cells_.size()) < width)
+            cells_.resize(static_cast<std::size_t>(width));
         std::fill(cell(present), cell(width), static_cast<std::uint32_t>(' '));
     }
     used_ = static_cast<std::int32_t>(std::max<std::int64_t>(used_, width));

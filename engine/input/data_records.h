@@ -35,8 +35,9 @@ inline void blank_control_characters(std::string& text) {
 // UTF-8 bytes of every column (first byte lowest). By screen columns a wide character is
 // followed by a column of its own that holds nothing (cell 0, the codes' filler byte). A
 // character that is a response code (CODES=АБВГ) stands as the byte the code strings store for
-// it. A line of ASCII, read by bytes, or not valid UTF-8 (a record typed in a one-byte code page)
-// is its own columns.
+// it. A line of ASCII, read by bytes, or in another coding (a record typed in a one-byte code
+// page) is its own columns; a stray byte of another coding in a UTF-8 line is a column of its
+// own. The unit a line is read in is the file's as the line's coding gives it (line_unit).
 // Read by bytes before and after the responses and by characters in them (ColumnUnit::Mixed),
 // the columns of the responses are the `width` from column `from` on (from 0, counted in bytes),
 // and every byte after the first of a character outside them is a column that holds nothing
@@ -52,7 +53,7 @@ ResponseSpan response_span(const ControlVariables& cv);
 struct LineColumns {
     std::string bytes;
     std::vector<std::uint32_t> cells;  // empty when every column is one byte
-    // The unit the line was read in: bytes for a line that is not valid UTF-8.
+    // The unit the line was read in: line_unit of the unit asked and the line's coding.
     ColumnUnit unit = ColumnUnit::Characters;
     ResponseSpan span;  // where a line read in ColumnUnit::Mixed holds its responses
     // True, leaving bytes alone, when the text is its own columns.
@@ -101,8 +102,8 @@ class DataLineSource : public RecordLineSource {
     // Lines read by a unit decided before (the records MFORMS= made from its data files).
     void read_by(ColumnUnit columns) { columns_unit_ = columns; }
     ColumnUnit column_unit() const { return columns_unit_; }
-    // The unit the last line was read in (bytes for a line that is not valid UTF-8), and its
-    // columns in that unit.
+    // The unit the last line was read in (line_unit of the file's and the line's coding), and
+    // its columns in that unit.
     ColumnUnit line_unit() const { return columns_.unit; }
     std::size_t line_columns() const { return line_columns_; }
     DataLineSource(const DataLineSource&) = delete;
@@ -196,7 +197,7 @@ class RecordLine {
     std::vector<std::uint32_t> cells_;
     bool multibyte_ = false;
     ColumnUnit unit_ = ColumnUnit::Characters;  // of the source the record was read from
-    mutable std::string text_;  // columns() of such a record
+    mutable std::string text_;                  // columns() of such a record
     std::int32_t length_ = 0;
     std::int32_t used_ = 0;  // columns that may be non-blank
     std::string delimited_text_;

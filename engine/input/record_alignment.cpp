@@ -24,7 +24,8 @@ void go_to_line(Run& run, int unit, std::int64_t line) {
 }
 
 // Records read through FORMAT=, by one unit.
-void read_formatted_record_fits(Run& run, int unit, ColumnUnit columns, std::vector<RecordFit>& fits) {
+void read_formatted_record_fits(Run& run, int unit, ColumnUnit columns,
+                                std::vector<RecordFit>& fits) {
     const ControlVariables& cv = run.cv;
     RecordLine record(cv);
     DataLineSource source(run, unit, columns);
@@ -43,7 +44,9 @@ void read_formatted_record_fits(Run& run, int unit, ColumnUnit columns, std::vec
 std::size_t item_offset(std::string_view line, std::size_t column, ColumnUnit unit) {
     std::size_t at = 0, col = 0;
     while (col < column && at < line.size()) {
-        col += unit == ColumnUnit::ScreenColumns ? static_cast<std::size_t>(display_width_at(line, at)) : 1;
+        col += unit == ColumnUnit::ScreenColumns
+                   ? static_cast<std::size_t>(display_width_at(line, at))
+                   : 1;
         at += utf8_character_size(line, at);
     }
     return col == column ? at : std::string::npos;
@@ -67,8 +70,9 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         if (line[0] == kEndOfDataMark) break;
         cut_at_character_boundary(line, kRecordWidth);
-        const bool ascii = all_ascii(line);
-        const bool utf8 = ascii || valid_utf8(line);
+        const LineCoding coding = line_coding(line);
+        const bool ascii = coding == LineCoding::Ascii;
+        const bool utf8 = line_unit(ColumnUnit::Characters, coding) == ColumnUnit::Characters;
         std::size_t ascii_from = std::string::npos;  // of the characters reading
         for (std::size_t u = 0; u < kUnits.size(); ++u) {
             // An ASCII line reads alike in every unit; by bytes with a character a response, a
@@ -87,7 +91,7 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
             const bool bytes_before =
                 kUnits[u] == ColumnUnit::Bytes || kUnits[u] == ColumnUnit::Mixed;
             std::size_t at = bytes_before || !utf8 ? from : item_offset(line, from, kUnits[u]);
-            ColumnUnit read_in = utf8 ? kUnits[u] : ColumnUnit::Bytes;
+            const ColumnUnit read_in = line_unit(kUnits[u], coding);
             std::size_t end = line.size();
             // Screen columns start the responses where characters do when no wide character
             // stands before them: the same reading.
@@ -98,8 +102,7 @@ void read_line_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
             if (at <= line.size() && all_ascii(cols.substr(at))) {
                 end = from + (line.size() - at);
                 if (u == 0) ascii_from = at;
-            }
-            else if (!columns.decode(line, kUnits[u], cv.code_characters)) {
+            } else if (!columns.decode(line, kUnits[u], cv.code_characters)) {
                 cols = columns.bytes;
                 at = from;
                 end = cols.size();
@@ -152,14 +155,25 @@ FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t
         if (line.find_first_not_of(' ') != std::string::npos) ++records;
         if (all_ascii(line)) continue;
         cut_at_character_boundary(line, kRecordWidth);
-        if (valid_utf8(line)) {
-            if (survey.valid++ == 0) place(survey.utf8_record, survey.utf8_line);
-        } else if (survey.invalid++ == 0) {
-            place(survey.other_record, survey.other_line);
+        // A UTF-8 line with a stray byte is a UTF-8 line: in a code-page file it is read a
+        // character a column as any UTF-8 line is.
+        switch (line_coding(line)) {
+            case LineCoding::Ascii:
+                break;
+            case LineCoding::Utf8Stray:
+                if (survey.stray++ == 0) place(survey.stray_record, survey.stray_line);
+                [[fallthrough]];
+            case LineCoding::Utf8:
+                if (survey.valid++ == 0) place(survey.utf8_record, survey.utf8_line);
+                break;
+            case LineCoding::Other:
+                if (survey.invalid++ == 0) place(survey.other_record, survey.other_line);
+                break;
         }
     }
     if (survey.valid == 0 && survey.invalid == 0) return survey;
-    survey.code = survey.valid > survey.invalid ? FileSurvey::Code::Utf8 : FileSurvey::Code::OneByte;
+    survey.code =
+        survey.valid > survey.invalid ? FileSurvey::Code::Utf8 : FileSurvey::Code::OneByte;
     if (survey.code == FileSurvey::Code::Utf8 && survey.invalid > 0) {
         survey.odd_record = survey.other_record;
         survey.odd_line = survey.other_line;
@@ -167,15 +181,16 @@ FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t
     return survey;
 }
 
-RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, const char* responses,
-                       ColumnUnit asked, ColumnUnit read_in, std::size_t end, std::int64_t line) {
+RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv,
+                       const char* responses, ColumnUnit asked, ColumnUnit read_in, std::size_t end,
+                       std::int64_t line) {
     // Bytes that can tell a unit when they are no code: letters, digits and the bytes of
     // characters that are not ASCII. Other marks ("." and the like) stand for missing answers.
     static const std::array<bool, 256> kTelling = [] {
         std::array<bool, 256> t{};
         for (int b = 0; b < 256; ++b)
-            t[static_cast<std::size_t>(b)] = b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
-                                             (b >= 'a' && b <= 'z');
+            t[static_cast<std::size_t>(b)] = b >= 0x80 || (b >= '0' && b <= '9') ||
+                                             (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
         return t;
     }();
     const auto x = static_cast<std::size_t>(std::max(cv.xwide, 1));
@@ -192,7 +207,8 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
     fit.end = static_cast<std::int32_t>(std::min<std::size_t>(end, kRecordWidth));
     fit.own_unit = read_in == asked;
     fit.line = line;
-    fit.field = static_cast<std::uint32_t>(std::hash<std::string_view>{}(std::string_view(responses, n)));
+    fit.field =
+        static_cast<std::uint32_t>(std::hash<std::string_view>{}(std::string_view(responses, n)));
     // The responses as scored: every column that holds no code blank.
     std::string scored(n, ' ');
     if (const std::int32_t* codes = coder.byte_codes()) {
@@ -229,7 +245,8 @@ RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, c
         } else if (telling && coder.code(responses + at) == 0) {
             ++fit.evidence;
         }
-        if (!blank && !split && coder.code(responses + at) != 0) scored.replace(at, x, responses + at, x);
+        if (!blank && !split && coder.code(responses + at) != 0)
+            scored.replace(at, x, responses + at, x);
     }
     fit.scored = static_cast<std::uint32_t>(std::hash<std::string_view>{}(scored));
     return fit;

@@ -1,7 +1,9 @@
 // What a column of a data file is, decided once a file from the file itself. A file whose lines
 // that are not ASCII are mostly not valid UTF-8 is in a one-byte code page and read a byte a
-// column. In a UTF-8 file a record that is not valid UTF-8 (typed in a one-byte code page) is
-// read a byte a column on its own, said once; the other records share the columns of their
+// column, but for a record that is UTF-8, read a character a column on its own, said once. In a
+// UTF-8 file a record that is not UTF-8 (typed in a one-byte code page) is read a byte a column on
+// its own, said once; one that is UTF-8 but for stray bytes is read as UTF-8, a stray byte one
+// column; the other records share the columns of their
 // responses. Read with the wrong unit, a record whose name holds characters of several bytes
 // shows its responses one or more columns off. Each record is read by characters, by bytes and
 // by screen columns, and is evidence against a unit only where that reading shows something no
@@ -47,8 +49,9 @@ struct RecordFit {
 // Judges the NI responses that stand one after another from `responses` (XWIDE bytes each, one
 // byte a column) of a record read in unit `read_in` when `asked` was asked; end is the line's
 // columns in that unit.
-RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv, const char* responses,
-                       ColumnUnit asked, ColumnUnit read_in, std::size_t end, std::int64_t line);
+RecordFit judge_record(const ResponseCoder& coder, const ControlVariables& cv,
+                       const char* responses, ColumnUnit asked, ColumnUnit read_in, std::size_t end,
+                       std::int64_t line);
 
 // Reads every record of the file on the unit whose records start after line first_line, by
 // characters, by bytes, by screen columns and by bytes with a character a response (fits[k] for
@@ -80,9 +83,11 @@ struct FileSurvey {
     enum class Code { Ascii, Utf8, OneByte } code = Code::Ascii;
     std::int64_t odd_record = 0;
     std::int64_t odd_line = 0;
-    // The lines not ASCII that are UTF-8 and that are not, and the first record of each.
-    std::int64_t valid = 0, invalid = 0;
+    // The lines not ASCII that are UTF-8 (stray bytes and all) and that are not, and the first
+    // record of each; of the UTF-8 ones, those with stray bytes and the first of them.
+    std::int64_t valid = 0, invalid = 0, stray = 0;
     std::int64_t utf8_record = 0, utf8_line = 0, other_record = 0, other_line = 0;
+    std::int64_t stray_record = 0, stray_line = 0;
 };
 FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record);
 

@@ -1,10 +1,9 @@
-#include "engine/input/record_alignment.h"
-
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "engine/input/record_alignment.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/numtext.h"
@@ -118,7 +117,8 @@ Vote vote_by_end(const RecordFits& fits, std::size_t r, std::int32_t end, unsign
 // says nothing.
 bool ascii_lines_end_alike(const RecordFits& fits, std::size_t records, std::int32_t end) {
     for (std::size_t r = 0; r < records; ++r) {
-        if (!votes_at_all(fits, r) || fits[0][r].end != fits[1][r].end || fits[0][r].end != fits[2][r].end)
+        if (!votes_at_all(fits, r) || fits[0][r].end != fits[1][r].end ||
+            fits[0][r].end != fits[2][r].end)
             continue;
         if (fits[0][r].end != end) return false;
     }
@@ -151,8 +151,8 @@ Vote record_vote(const RecordFits& fits, std::size_t r, std::int32_t end, bool e
     Vote vote = vote_by_end(fits, r, end, set);
     // Where every reading shows a column no right reading shows, the record fits no unit when
     // its readings score apart and the line end does not leave readings that score alike.
-    vote.fits_none = least > 0 && !score_alike(fits, r, set) &&
-                     !(ends_tell && score_alike(fits, r, vote.units));
+    vote.fits_none =
+        least > 0 && !score_alike(fits, r, set) && !(ends_tell && score_alike(fits, r, vote.units));
     return vote;
 }
 
@@ -168,7 +168,8 @@ ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, 
 }
 
 [[noreturn]] void stop_not_alike(Run& run, const std::string& name, const RecordFits& fits,
-                                 std::size_t r, unsigned set, std::size_t other, unsigned other_set) {
+                                 std::size_t r, unsigned set, std::size_t other,
+                                 unsigned other_set) {
     fatal_message(run, msg::kRecordsNotAlignedAlike + number(static_cast<std::int64_t>(r) + 1) +
                            msg::kRecordsNotAlignedLine + number(fits[0][r].line) +
                            msg::kRecordsNotAlignedOf + name + msg::kRecordsNotAlignedLinesUp +
@@ -202,6 +203,13 @@ ColumnUnit unit_of_ends(const RecordFits& fits, const std::vector<Vote>& votes, 
 void say(Run& run, const std::string& text) {
     if (run.host) run.host->write_text_window_line(text);
     write_report_text(run, text);
+}
+
+// " RECORD n (line l) OF name" and the tail.
+void say_record(Run& run, const std::string& name, std::int64_t record, std::int64_t line,
+                const char* tail) {
+    say(run, msg::kRecordNotUtf8 + number(record) + msg::kRecordNotUtf8Line + number(line) +
+                 msg::kRecordNotUtf8Of + name + tail);
 }
 
 std::string unit_words(std::size_t u) {
@@ -284,10 +292,58 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
         chosen = kUnits[best];
     }
     for (std::size_t r = 0; r < records; ++r)
-        if (votes[r].fits_none && (!told || !(votes[r].units >> static_cast<unsigned>(chosen) & 1u)))
+        if (votes[r].fits_none &&
+            (!told || !(votes[r].units >> static_cast<unsigned>(chosen) & 1u)))
             stop_fits_none(run, name, fits, r);
     if (!told) warn_cannot_tell(run, name, fits, records, chosen);
     return chosen;
+}
+
+// In a file in a one-byte code page, the first UTF-8 record whose readings tell that it is read
+// by characters, where every UTF-8 record whose responses score apart by bytes and by
+// characters tells so and none tells bytes; records.size() else. A line of a code page can be
+// valid UTF-8 by chance (Windows-1250 "ÓŁ", Windows-1252 "É" and a no-break space): read by
+// characters it shows its responses off or ends short of the other records, and tells bytes.
+std::size_t first_utf8_record_by_characters(const RecordFits& fits) {
+    const std::size_t records = std::min(fits[0].size(), fits[1].size());
+    const std::int32_t end = common_end(fits, records);
+    const bool ends_tell = ascii_lines_end_alike(fits, records, end);
+    std::size_t first = records;
+    for (std::size_t r = 0; r < records; ++r) {
+        const RecordFit &c = fits[0][r], &b = fits[1][r];
+        if (!votes_at_all(fits, r) || (c.field == b.field && c.end == b.end)) continue;
+        const Vote vote = record_vote(fits, r, end, ends_tell);
+        unsigned units = vote.fits_none ? 0u : vote.units;
+        if (c.field == b.field) units = ends_tell ? vote.by_end_alone : kEveryUnit;
+        const bool by_characters = (units & 1u) != 0 && (units & 2u) == 0;
+        if ((units & 2u) != 0 && (units & 1u) == 0) return records;
+        if (!by_characters && c.scored != b.scored) return records;
+        if (by_characters && first == records) first = r;
+    }
+    return first;
+}
+
+// The unit of a file in a one-byte code page: a byte a column as it always was, but for its
+// UTF-8 records, a character a column each where they tell so (each named once).
+ColumnUnit code_page_unit(Run& run, const std::string& name, const FileSurvey& survey,
+                          const RecordFits& fits) {
+    const std::size_t r = first_utf8_record_by_characters(fits);
+    if (r == std::min(fits[0].size(), fits[1].size())) return ColumnUnit::Bytes;
+    const std::int64_t line = fits[0][r].line;
+    if (line != survey.stray_line)
+        say_record(run, name, static_cast<std::int64_t>(r) + 1, line, msg::kRecordUtf8Tail);
+    if (survey.stray > 0)
+        say_record(run, name, survey.stray_record, survey.stray_line, msg::kRecordStrayBytesTail);
+    return ColumnUnit::CodePage;
+}
+
+void read_all_fits(Run& run, int unit, std::int64_t first_line, const RecordFitReader& read_fits,
+                   std::int32_t field_end, RecordFits& fits) {
+    read_fits(run, unit, first_line, fits);
+    // A reader that cannot read by bytes with a character a response reads that way as by bytes.
+    fits.mixed_read = fits[3].size() == fits[1].size();
+    if (!fits.mixed_read) fits[3] = fits[1];
+    if (fits.field_end < 0) fits.field_end = field_end;
 }
 
 }  // namespace
@@ -308,18 +364,18 @@ ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const
                                    number(survey.utf8_line) + msg::kTwoCodingsInUtf8 +
                                    number(survey.other_record) + msg::kRecordsNotAlignedLine +
                                    number(survey.other_line) + msg::kTwoCodingsNot);
-        return ColumnUnit::Bytes;
+        if (survey.valid == 0) return ColumnUnit::Bytes;
+        RecordFits fits;
+        read_all_fits(run, unit, first_line, read_fits, field_end, fits);
+        return code_page_unit(run, name, survey, fits);
     }
     if (survey.code == FileSurvey::Code::Ascii) return ColumnUnit::Characters;
     if (survey.odd_record > 0)
-        say(run, msg::kRecordNotUtf8 + number(survey.odd_record) + msg::kRecordNotUtf8Line +
-                     number(survey.odd_line) + msg::kRecordNotUtf8Of + name + msg::kRecordNotUtf8Tail);
+        say_record(run, name, survey.odd_record, survey.odd_line, msg::kRecordNotUtf8Tail);
+    if (survey.stray > 0)
+        say_record(run, name, survey.stray_record, survey.stray_line, msg::kRecordStrayBytesTail);
     RecordFits fits;
-    read_fits(run, unit, first_line, fits);
-    // A reader that cannot read by bytes with a character a response reads that way as by bytes.
-    fits.mixed_read = fits[3].size() == fits[1].size();
-    if (!fits.mixed_read) fits[3] = fits[1];
-    if (fits.field_end < 0) fits.field_end = field_end;
+    read_all_fits(run, unit, first_line, read_fits, field_end, fits);
     const ColumnUnit chosen = unit_of_votes(run, name, fits);
     if (chosen != ColumnUnit::Characters)
         say(run, (label_unit(chosen) == ColumnUnit::Bytes ? msg::kRecordsAlignedInBytes

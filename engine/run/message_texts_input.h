@@ -23,20 +23,27 @@ inline constexpr const char* kScoresWorkFileName = "PERSON SCORE RECORD: ZMM";
 inline constexpr const char* kCodesWorkFileName = "PERSON CODE RECORD: ZNN";
 inline constexpr const char* kNamesWorkFileName = "PERSON NAME RECORD: ZPP";
 inline constexpr const char* kPersonWorkFileName = "PERSON WORK RECORD: ZQQ";
-inline constexpr const char* kNameWriteFailure = " PERSON NAME FILE WRITE FAILURE AT PERSON RECORD =";
-inline constexpr const char* kCodesWriteFailure = " PERSON CODES FILE WRITE FAILURE AT PERSON RECORD =";
-inline constexpr const char* kScoredWriteFailure = " PERSON SCORED FILE WRITE FAILURE AT PERSON RECORD =";
-inline constexpr const char* kWorkWriteFailure = " PERSON WORK FILE WRITE FAILURE AT PERSON RECORD =";
+inline constexpr const char* kNameWriteFailure =
+    " PERSON NAME FILE WRITE FAILURE AT PERSON RECORD =";
+inline constexpr const char* kCodesWriteFailure =
+    " PERSON CODES FILE WRITE FAILURE AT PERSON RECORD =";
+inline constexpr const char* kScoredWriteFailure =
+    " PERSON SCORED FILE WRITE FAILURE AT PERSON RECORD =";
+inline constexpr const char* kWorkWriteFailure =
+    " PERSON WORK FILE WRITE FAILURE AT PERSON RECORD =";
 inline constexpr const char* kNameReadFailure = " PERSON NAME FILE READ FAILURE AT PERSON RECORD =";
-inline constexpr const char* kCodesReadFailure = " PERSON CODES FILE READ FAILURE AT PERSON RECORD =";
-inline constexpr const char* kScoresReadFailure = " PERSON SCORES FILE READ FAILURE AT PERSON RECORD =";
+inline constexpr const char* kCodesReadFailure =
+    " PERSON CODES FILE READ FAILURE AT PERSON RECORD =";
+inline constexpr const char* kScoresReadFailure =
+    " PERSON SCORES FILE READ FAILURE AT PERSON RECORD =";
 inline constexpr const char* kWorkReadFailure = " PERSON WORK FILE READ FAILURE AT PERSON RECORD =";
 inline constexpr const char* kNameFile = "PERSON NAME FILE";
 inline constexpr const char* kCodesFile = "PERSON CODES FILE";
 inline constexpr const char* kScoredFile = "PERSON SCORED FILE";
 inline constexpr const char* kScoresFile = "PERSON SCORES FILE";
 inline constexpr const char* kWorkFile = "PERSON WORK FILE";
-inline constexpr const char* kItemLabelReadFailure = " ITEM WORK FILE READ FAILURE AT ITEM RECORD =";
+inline constexpr const char* kItemLabelReadFailure =
+    " ITEM WORK FILE READ FAILURE AT ITEM RECORD =";
 
 // ---- Edit files (deletions, anchors, weights, pivots, step files); trimming and subsets ------
 
@@ -145,14 +152,14 @@ inline constexpr const char* kStepAnchorUnscored = " WARNING: NO CODE SCORES STE
 inline constexpr const char* kSafileWord = "SAFILE=";
 
 // Trimming of out-of-range observations.
-inline constexpr const char* kDroppingObservations =
-    "DROPPING OUT OF RANGE OBSERVATIONS.  CUTLOW=";
+inline constexpr const char* kDroppingObservations = "DROPPING OUT OF RANGE OBSERVATIONS.  CUTLOW=";
 inline constexpr const char* kCutHigh = "  CUTHIGH=";
 inline constexpr const char* kNoOutOfRange = "THERE WERE NO OUT OF RANGE OBSERVATIONS";
 inline constexpr const char* kObservationsDropped = " OBSERVATIONS DROPPED";
 
 // Connectivity (subsets).
-inline constexpr const char* kAmbiguouslyConnected = " WARNING: DATA AMBIGUOUSLY CONNECTED. THERE ARE ";
+inline constexpr const char* kAmbiguouslyConnected =
+    " WARNING: DATA AMBIGUOUSLY CONNECTED. THERE ARE ";
 inline constexpr const char* kSubsetsEnd = " SUBSETS.";
 inline constexpr const char* kSubsetsListedAbove = " SUBSETS LISTED ABOVE.";
 inline constexpr const char* kSubsetMembers = " These are members of different subsets:";
@@ -162,7 +169,6 @@ inline constexpr const char* kSubsetCheckNotDone =
     " WARNING: CONNECTIVITY (SUBSET) CHECK NOT DONE: ";
 inline constexpr const char* kNotEnoughMemory = "NOT ENOUGH MEMORY";
 inline constexpr const char* kArraysTooShort = "ARRAYS SHORTER THAN NP= OR NI=";
-
 
 // ---- Data transformations (MFORMS=, EDFILE=, MAKEKEY=) and the run-time change of one
 // ---- instruction ----------------------------------------------------------------------------
@@ -180,7 +186,8 @@ inline constexpr const char* kMformsMissingValue = "MFORMS= MISSING VALUE: ";
 inline constexpr const char* kMformsLessMore = "MFORMS= LESS-MORE VALUE PROBLEM: ";
 inline constexpr const char* kMformsEqualsValue = "MFORMS= \"=\" VALUE: ";
 inline constexpr const char* kMformsDataMissing = "MFORMS= \"DATA=\" MISSING";
-inline constexpr const char* kMformsNoMemory = " bytes of memory not available, MFORMS= not processed.";
+inline constexpr const char* kMformsNoMemory =
+    " bytes of memory not available, MFORMS= not processed.";
 inline constexpr const char* kMformsOpening = "Opening: ";
 inline constexpr const char* kMformsRecordsProcessed = "Records processed: ";
 inline constexpr const char* kMformsWord = "MFORMS=";
@@ -192,7 +199,8 @@ inline constexpr const char* kEdfileInvalidLine = "Invalid line in EDFILE= of: "
 inline constexpr const char* kEdfileWord = "EDFILE=";
 
 // MAKEKEY= answer key.
-inline constexpr const char* kMakekeyNoMemory = " bytes of memory not available, MAKEKEY= not performed.";
+inline constexpr const char* kMakekeyNoMemory =
+    " bytes of memory not available, MAKEKEY= not performed.";
 inline constexpr const char* kMakekeyNoMemoryReport = " NOT ENOUGH MEMORY FOR MAKEKEY=";
 inline constexpr const char* kMakekeyConstructed =
     "MAKEKEY=  constructed.  See Table 0.3 in Report Output File.";
@@ -215,7 +223,8 @@ inline constexpr const char* kItemLabelReopenFailure = " ITEM LABEL FILE REOPEN 
 inline constexpr const char* kItemWorkFileSetUp = "UNABLE TO SET UP ITEM WORK FILE.";
 inline constexpr const char* kItemLabelWriteFailure = " ITEM LABEL WORK FILE WRITE FAILURE";
 inline constexpr const char* kNoItemLabels = " NO ITEM LABELS.  NI= ";
-inline constexpr const char* kWrongNumberOfItemLabels = " WRONG NUMBER OF ITEM LABELS. FOUND IN FILE =";
+inline constexpr const char* kWrongNumberOfItemLabels =
+    " WRONG NUMBER OF ITEM LABELS. FOUND IN FILE =";
 inline constexpr const char* kButNi = ", but NI=";
 
 // ---- Analysis driver, data input and scoring: allocation, groups and models, data records,
@@ -246,7 +255,8 @@ inline constexpr const char* kAndModel = " AND ";
 inline constexpr const char* kMenuEditReportFile = "Edit Report Output File=";
 
 // Data records.
-inline constexpr const char* kNoneScoredOneOrAbove = "NONE OF YOUR RESPONSES ARE SCORED 1 OR ABOVE.";
+inline constexpr const char* kNoneScoredOneOrAbove =
+    "NONE OF YOUR RESPONSES ARE SCORED 1 OR ABOVE.";
 inline constexpr const char* kCheckScoringVariables =
     "CHECK VARIABLES: CODES=, RESCOR=, NEWSCR=, KEY1=, IVALUE?=";
 inline constexpr const char* kPutEndLabels = "Please put \"END LABELS\" after \"&END\".";
@@ -262,7 +272,8 @@ inline constexpr const char* kRecordsInput = " Records Input.";
 // A UTF-8 data file whose records line up their responses otherwise than by characters:
 // " RECORDS ALIGNED IN BYTES: <file>".
 inline constexpr const char* kRecordsAlignedInBytes = " RECORDS ALIGNED IN BYTES: ";
-inline constexpr const char* kRecordsAlignedInScreenColumns = " RECORDS ALIGNED IN SCREEN COLUMNS: ";
+inline constexpr const char* kRecordsAlignedInScreenColumns =
+    " RECORDS ALIGNED IN SCREEN COLUMNS: ";
 // " RECORDS NOT ALIGNED ALIKE: record <n> (line <l>) of <file> lines up its responses in <unit>,
 // record <m> (line <k>) in <unit>. Pad every record of the file alike."
 inline constexpr const char* kRecordsNotAlignedAlike = " RECORDS NOT ALIGNED ALIKE: record ";
@@ -277,6 +288,13 @@ inline constexpr const char* kRecordNotUtf8 = " RECORD ";
 inline constexpr const char* kRecordNotUtf8Line = " (line ";
 inline constexpr const char* kRecordNotUtf8Of = ") OF ";
 inline constexpr const char* kRecordNotUtf8Tail = " IS NOT UTF-8: READ A BYTE A COLUMN";
+// " RECORD <n> (line <l>) OF <file> IS UTF-8: READ A CHARACTER A COLUMN" (in a file in a
+// one-byte code page)
+inline constexpr const char* kRecordUtf8Tail = " IS UTF-8: READ A CHARACTER A COLUMN";
+// " RECORD <n> (line <l>) OF <file> IS UTF-8 BUT FOR STRAY BYTES: READ AS UTF-8, A STRAY BYTE
+// ONE COLUMN"
+inline constexpr const char* kRecordStrayBytesTail =
+    " IS UTF-8 BUT FOR STRAY BYTES: READ AS UTF-8, A STRAY BYTE ONE COLUMN";
 inline constexpr const char* kColumnUnitWords[] = {"characters", "bytes", "screen columns",
                                                    "bytes with a character a response"};
 // " RECORDS IN TWO CODINGS: <file> holds <v> records in UTF-8 and <w> that are not (record <n>

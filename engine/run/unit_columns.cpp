@@ -6,9 +6,38 @@
 
 namespace korvelan {
 
+LineCoding line_coding(std::string_view text) {
+    if (all_ascii(text)) return LineCoding::Ascii;
+    if (valid_utf8(text)) return LineCoding::Utf8;
+    std::size_t several = 0, stray = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t n = utf8_character_size(text, at);
+        several += n > 1;
+        stray += n == 1 && static_cast<unsigned char>(text[at]) >= 0x80;
+        at += n;
+    }
+    return several > stray ? LineCoding::Utf8Stray : LineCoding::Other;
+}
+
+ColumnUnit line_unit(ColumnUnit file, LineCoding coding) {
+    switch (coding) {
+        case LineCoding::Other:
+            return ColumnUnit::Bytes;
+        case LineCoding::Ascii:
+            return file == ColumnUnit::CodePage ? ColumnUnit::Bytes : file;
+        case LineCoding::Utf8:
+        case LineCoding::Utf8Stray:
+            break;
+    }
+    return file == ColumnUnit::CodePage ? ColumnUnit::Characters : file;
+}
+
 UnitColumns::UnitColumns(std::string_view text, ColumnUnit unit)
-    : text_(text), unit_(label_unit(unit)), ascii_(all_ascii(text)), one_byte_(false) {
-    one_byte_ = !ascii_ && unit_ == ColumnUnit::Bytes && !valid_utf8(text);
+    : text_(text), unit_(unit), ascii_(false), one_byte_(false) {
+    const LineCoding coding = line_coding(text);
+    unit_ = label_unit(line_unit(unit, coding));
+    ascii_ = coding == LineCoding::Ascii;
+    one_byte_ = coding == LineCoding::Other;
 }
 
 UnitColumns::Character UnitColumns::character_at(std::size_t at) const {
@@ -17,6 +46,7 @@ UnitColumns::Character UnitColumns::character_at(std::size_t at) const {
     switch (unit_) {
         case ColumnUnit::Bytes:
         case ColumnUnit::Mixed:
+        case ColumnUnit::CodePage:
             return {bytes, bytes};
         case ColumnUnit::ScreenColumns:
             return {bytes, static_cast<std::size_t>(display_width_at(text_, at))};

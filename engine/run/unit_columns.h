@@ -17,20 +17,34 @@ namespace korvelan {
 // by screen columns (a wide character two, as an editor draws them). Where the responses are
 // codes of several bytes, printf pads the columns before them by bytes and writes each response
 // as one code character: the columns before and after the responses count bytes, a response is
-// a character (Mixed). A label of such a record counts bytes.
-enum class ColumnUnit : std::uint8_t { Characters, Bytes, ScreenColumns, Mixed };
+// a character (Mixed). A label of such a record counts bytes. A file in a one-byte code page
+// (CodePage) is read a byte a column, but for its records that are UTF-8, read a character a
+// column each: the unit of a whole file, never of a line (line_unit).
+enum class ColumnUnit : std::uint8_t { Characters, Bytes, ScreenColumns, Mixed, CodePage };
+
+// What a line is written in: ASCII; UTF-8; UTF-8 but for a few stray bytes of another coding
+// (its characters of several bytes outnumber the bytes that are not UTF-8); or another coding.
+enum class LineCoding : std::uint8_t { Ascii, Utf8, Utf8Stray, Other };
+LineCoding line_coding(std::string_view text);
+
+// The unit a line of coding `coding` is read in, in a file whose records are read in `file`:
+// a line in another coding is read a byte a column whatever the file; in a code-page file a
+// UTF-8 line (stray bytes and all) is read a character a column, an ASCII or code-page line a
+// byte a column; otherwise a line keeps the file's unit, a stray byte taking one column.
+ColumnUnit line_unit(ColumnUnit file, LineCoding coding);
 
 // The unit the columns of a label read in unit `unit` count in.
 inline ColumnUnit label_unit(ColumnUnit unit) {
-    return unit == ColumnUnit::Mixed ? ColumnUnit::Bytes : unit;
+    return unit == ColumnUnit::Mixed || unit == ColumnUnit::CodePage ? ColumnUnit::Bytes : unit;
 }
 
 // A text as columns of a unit. By characters a character is a column; by screen columns a wide
 // character takes two; by bytes a byte is a column, and a UTF-8 character of several bytes takes
-// as many columns as it has bytes, unless the text is not UTF-8 throughout (a one-byte code
-// page): then every byte is a character of its own. A character belongs to the first column it
-// takes: columns from one inside it on leave it out, columns up to one inside it take it whole,
-// so that a cut never splits a character.
+// as many columns as it has bytes, unless the text is in another coding (a one-byte
+// code page): then every byte is a character of its own. A text takes the unit its coding gives
+// it in the unit asked (line_unit); a stray byte in UTF-8 text is a character of its own. A
+// character belongs to the first column it takes: columns from one inside it on leave it out,
+// columns up to one inside it take it whole, so that a cut never splits a character.
 class UnitColumns {
   public:
     UnitColumns(std::string_view text, ColumnUnit unit);
@@ -60,7 +74,7 @@ class UnitColumns {
     std::string_view text_;
     ColumnUnit unit_;
     bool ascii_;     // a byte a character a column, whatever the unit
-    bool one_byte_;  // by bytes, not UTF-8: a byte a character
+    bool one_byte_;  // in another coding: a byte a character
 };
 
 }  // namespace korvelan
