@@ -155,8 +155,7 @@ FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t
         if (line.find_first_not_of(' ') != std::string::npos) ++records;
         if (all_ascii(line)) continue;
         cut_at_character_boundary(line, kRecordWidth);
-        // A UTF-8 line with a stray byte is a UTF-8 line: in a code-page file it is read a
-        // character a column as any UTF-8 line is.
+        // A UTF-8 line with a stray byte counts as a UTF-8 line.
         switch (line_coding(line)) {
             case LineCoding::Ascii:
                 break;

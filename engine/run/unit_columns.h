@@ -17,9 +17,9 @@ namespace korvelan {
 // by screen columns (a wide character two, as an editor draws them). Where the responses are
 // codes of several bytes, printf pads the columns before them by bytes and writes each response
 // as one code character: the columns before and after the responses count bytes, a response is
-// a character (Mixed). A label of such a record counts bytes. A file in a one-byte code page
-// (CodePage) is read a byte a column, but for its records that are UTF-8, read a character a
-// column each: the unit of a whole file, never of a line (line_unit).
+// a character (Mixed). A label of such a record counts bytes. A file in a one-byte code page that
+// holds records in UTF-8 (added by another program) is read a byte a column but for those, read
+// a character a column each (CodePage): the unit of a whole file, never of a line (line_unit).
 enum class ColumnUnit : std::uint8_t { Characters, Bytes, ScreenColumns, Mixed, CodePage };
 
 // What a line is written in: ASCII; UTF-8; UTF-8 but for a few stray bytes of another coding

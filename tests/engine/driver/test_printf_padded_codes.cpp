@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/driver/twin_outputs.h"
 #include "tests/support/analysis_run.h"
 #include "tests/support/test_files.h"
 
@@ -134,57 +135,17 @@ std::string control_file(const Case& c, Kind kind, bool twin) {
     return t + "END LABELS\n";
 }
 
-struct Outcome {
-    int status = -1;
-    std::string screen, report;
-    std::vector<std::string> persons, items, dif;
-};
-
-std::vector<std::string> numbers_of(const std::string& path, std::size_t label_column) {
-    std::vector<std::string> rows;
-    if (!file_exists(path)) return rows;
-    for (const std::string& line : crlf_lines(read_file(path)))
-        if (!line.empty() && line[0] != ';') rows.push_back(line.substr(0, label_column));
-    return rows;
-}
-
-std::vector<std::string> dif_table(const std::string& report) {
-    std::vector<std::string> rows;
-    bool in = false;
-    for (std::string line : crlf_lines(report)) {
-        if (!line.empty() && line[0] == '\f') line.erase(0, 1);
-        if (line.rfind("TABLE ", 0) == 0)
-            in = line.rfind("TABLE 30", 0) == 0;
-        else if (in)
-            rows.push_back(line);
-    }
-    return rows;
-}
-
-Outcome run_files(const Case& c, Kind kind, const std::string& data, const std::string& control) {
+TwinOutputs run_files(const Case& c, Kind kind, const std::string& data,
+                      const std::string& control) {
     AnalysisRun a;
     write_file(a.dir.file("d.txt"), data);
     if (c.layout == Layout::Mforms)
         write_file(a.dir.file("mf.txt"), "D=d.txt\nL=1\nP1-23=1\nI1-10=24\n");
-    Outcome o;
-    o.status = a.run_whole(control);
-    o.screen = a.host.screen();
-    o.report = file_exists(a.dir.file("out.txt")) ? read_file(a.dir.file("out.txt")) : "";
-    o.persons = numbers_of(a.dir.file("p.txt"), 91);
-    o.items = numbers_of(a.dir.file("i.txt"), 95);
-    if (kind == Kind::Dif) o.dif = dif_table(o.report);
-    return o;
+    return run_for_twin(a, control, kind == Kind::Dif);
 }
 
-Outcome run_case(const Case& c, Kind kind, bool twin) {
+TwinOutputs run_case(const Case& c, Kind kind, bool twin) {
     return run_files(c, kind, data_file(c, twin), control_file(c, kind, twin));
-}
-
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 // The first line where two tables differ, both shown; empty when they agree.
@@ -233,9 +194,9 @@ TEST(PrintfPaddedCodes, EveryFileMeasuresAsItsAsciiTwinOrStopsNamingTheRecord) {
     int equal = 0, stopped = 0;
     for (const Case& c : cases())
         for (Kind kind : {Kind::Plain, Kind::Pselect, Kind::Dif}) {
-            const Outcome twin = run_case(c, kind, true);
+            const TwinOutputs twin = run_case(c, kind, true);
             ASSERT_EQ(twin.status, 0) << describe(c) << twin.screen;
-            const Outcome o = run_case(c, kind, false);
+            const TwinOutputs o = run_case(c, kind, false);
             const std::string what = describe(c) + " run " + std::to_string(static_cast<int>(kind));
             if (o.status != 0) {
                 ++stopped;
@@ -298,9 +259,9 @@ TEST(PrintfPaddedCodes, AFileWrittenByRsSprintfMeasuresAsItsTwin) {
     const std::string folder = std::string(KORVELAN_SOURCE_DIR) + "/tests/golden/sprintf/";
     const Case c;
     for (Kind kind : {Kind::Plain, Kind::Pselect, Kind::Dif}) {
-        const Outcome twin =
+        const TwinOutputs twin =
             run_files(c, kind, read_file(folder + "ascii.txt"), control_file(c, kind, true));
-        const Outcome o =
+        const TwinOutputs o =
             run_files(c, kind, read_file(folder + "cyrillic.txt"), control_file(c, kind, false));
         ASSERT_EQ(twin.status, 0) << twin.screen;
         ASSERT_EQ(o.status, 0) << o.screen;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/driver/twin_outputs.h"
 #include "tests/support/analysis_run.h"
 #include "tests/support/test_files.h"
 
@@ -54,6 +55,9 @@ struct Case {
     int stray_person = -1;  // a UTF-8 record that holds a stray byte
     int stray_at = 0;       // the letter of its name the byte stands for
     bool mforms = false;    // MFORMS= L=2: the name on the first line, the answers on the second
+    // A name of every fifth record whose Windows-1252 bytes are valid UTF-8 by chance: É and a
+    // no-break space.
+    bool by_chance = false;
 };
 
 std::string answers(int p) {
@@ -92,7 +96,9 @@ std::string data_file(const Case& c, bool twin) {
     for (int p = 0; p < c.persons; ++p) {
         char id[8];
         std::snprintf(id, sizeof id, "%03d", p % 1000);
-        std::string name = padded(names[static_cast<std::size_t>(p) % names.size()]);
+        std::string name = padded(c.by_chance && p % 5 == 2 && !twin
+                                      ? std::string("REN\u00c9\u00a0Lod")
+                                      : names[static_cast<std::size_t>(p) % names.size()]);
         if (!twin && p == c.stray_person) name = with_stray_byte(name, c.stray_at);
         bool utf8 = c.page == Page::Utf8 || p == c.stray_person;
         for (int u : c.utf8) utf8 = utf8 || u == p;
@@ -116,53 +122,11 @@ std::string control_file(const Case& c, Kind kind) {
     return t + "END LABELS\n";
 }
 
-struct Outcome {
-    int status = -1;
-    std::string screen, report;
-    std::vector<std::string> persons, items, dif;
-};
-
-// The rows of an output file up to the label: the numbers.
-std::vector<std::string> numbers_of(const std::string& path, std::size_t label_column) {
-    std::vector<std::string> rows;
-    if (!file_exists(path)) return rows;
-    for (const std::string& line : crlf_lines(read_file(path)))
-        if (!line.empty() && line[0] != ';') rows.push_back(line.substr(0, label_column));
-    return rows;
-}
-
-std::vector<std::string> dif_table(const std::string& report) {
-    std::vector<std::string> rows;
-    bool in = false;
-    for (std::string line : crlf_lines(report)) {
-        if (!line.empty() && line[0] == '\f') line.erase(0, 1);
-        if (line.rfind("TABLE ", 0) == 0)
-            in = line.rfind("TABLE 30", 0) == 0;
-        else if (in)
-            rows.push_back(line);
-    }
-    return rows;
-}
-
-Outcome run_case(const Case& c, Kind kind, bool twin) {
+TwinOutputs run_case(const Case& c, Kind kind, bool twin) {
     AnalysisRun a;
     write_file(a.dir.file("d.txt"), data_file(c, twin));
     if (c.mforms) write_file(a.dir.file("mf.txt"), "D=d.txt\nL=2\nP1-23=1:1\nI1-10=2:1\n");
-    Outcome o;
-    o.status = a.run_whole(control_file(c, kind));
-    o.screen = a.host.screen();
-    o.report = file_exists(a.dir.file("out.txt")) ? read_file(a.dir.file("out.txt")) : "";
-    o.persons = numbers_of(a.dir.file("p.txt"), 91);
-    o.items = numbers_of(a.dir.file("i.txt"), 95);
-    if (kind == Kind::Dif) o.dif = dif_table(o.report);
-    return o;
-}
-
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
+    return run_for_twin(a, control_file(c, kind), kind == Kind::Dif);
 }
 
 // Every kind of run of the case measures as its twin; `said`, when not empty, stands once on the
@@ -170,9 +134,9 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 void expect_as_twin(const Case& c, const std::string& said, const std::string& what) {
     for (Kind kind : {Kind::Plain, Kind::Pselect, Kind::Dif}) {
         const std::string run = what + " run " + std::to_string(static_cast<int>(kind));
-        const Outcome twin = run_case(c, kind, true);
+        const TwinOutputs twin = run_case(c, kind, true);
         ASSERT_EQ(twin.status, 0) << run << twin.screen;
-        const Outcome o = run_case(c, kind, false);
+        const TwinOutputs o = run_case(c, kind, false);
         ASSERT_EQ(o.status, 0) << run << o.screen;
         EXPECT_EQ(o.persons, twin.persons) << run;
         EXPECT_EQ(o.items, twin.items) << run;
@@ -250,6 +214,9 @@ TEST(RecordsOfTwoCodings, AFileWhollyInOneCodingIsReadAsBeforeWithoutAWord) {
             c.names = page == Page::Cp1252 ? Page::Cp1252 : Page::Cp1251;
             c.persons = persons;
             expect_as_twin(c, "", "whole file " + std::to_string(static_cast<int>(page)));
+            // Lines of the code page that are UTF-8 by chance tell so: read a byte a column.
+            c.by_chance = page == Page::Cp1252;
+            if (c.by_chance) expect_as_twin(c, "", "UTF-8 by chance");
         }
 }
 
