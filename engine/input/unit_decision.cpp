@@ -299,36 +299,57 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
     return chosen;
 }
 
-// In a file in a one-byte code page, the first UTF-8 record whose readings tell that it is read
-// by characters, where every UTF-8 record whose responses score apart by bytes and by
-// characters tells so and none tells bytes; records.size() else. A line of a code page can be
-// valid UTF-8 by chance (Windows-1250 "ÓŁ", Windows-1252 "É" and a no-break space): read by
-// characters it shows its responses off or ends short of the other records, and tells bytes.
-std::size_t first_utf8_record_by_characters(const RecordFits& fits) {
+// What the UTF-8 records of a file in a one-byte code page tell: the first read by characters
+// (its readings tell so), and whether one tells bytes or reads otherwise by characters without
+// telling. A line of a code page can be valid UTF-8 by chance (Windows-1250 "ÓŁ", Windows-1252
+// "É" and a no-break space): read by characters it shows its responses off or ends short of the
+// other records, and tells bytes.
+struct Utf8Records {
+    std::size_t by_characters;
+    bool by_bytes = false;
+    bool untold = false;
+};
+
+Utf8Records utf8_records(const RecordFits& fits) {
     const std::size_t records = std::min(fits[0].size(), fits[1].size());
     const std::int32_t end = common_end(fits, records);
     const bool ends_tell = ascii_lines_end_alike(fits, records, end);
-    std::size_t first = records;
+    Utf8Records told{records};
     for (std::size_t r = 0; r < records; ++r) {
         const RecordFit &c = fits[0][r], &b = fits[1][r];
         if (!votes_at_all(fits, r) || (c.field == b.field && c.end == b.end)) continue;
         const Vote vote = record_vote(fits, r, end, ends_tell);
         unsigned units = vote.fits_none ? 0u : vote.units;
         if (c.field == b.field) units = ends_tell ? vote.by_end_alone : kEveryUnit;
-        const bool by_characters = (units & 1u) != 0 && (units & 2u) == 0;
-        if ((units & 2u) != 0 && (units & 1u) == 0) return records;
-        if (!by_characters && c.scored != b.scored) return records;
-        if (by_characters && first == records) first = r;
+        const bool characters = (units & 1u) != 0 && (units & 2u) == 0;
+        told.by_bytes = told.by_bytes || ((units & 2u) != 0 && (units & 1u) == 0);
+        told.untold = told.untold || (!characters && c.scored != b.scored);
+        if (characters && told.by_characters == records) told.by_characters = r;
     }
-    return first;
+    return told;
+}
+
+[[noreturn]] void stop_two_codings(Run& run, const std::string& name, const FileSurvey& survey,
+                                   std::int64_t utf8_record, std::int64_t utf8_line) {
+    fatal_message(
+        run, msg::kRecordsInTwoCodings + name + msg::kTwoCodingsHolds + number(survey.valid) +
+                 msg::kTwoCodingsUtf8 + number(survey.invalid) + msg::kTwoCodingsOther +
+                 number(utf8_record) + msg::kRecordsNotAlignedLine + number(utf8_line) +
+                 msg::kTwoCodingsInUtf8 + number(survey.other_record) +
+                 msg::kRecordsNotAlignedLine + number(survey.other_line) + msg::kTwoCodingsNot);
 }
 
 // The unit of a file in a one-byte code page: a byte a column as it always was, but for its
-// UTF-8 records, a character a column each where they tell so (each named once).
+// UTF-8 records where they tell they are read a character a column (the first named once).
+// Where UTF-8 records tell characters and others bytes, no unit reads both: the run stops.
 ColumnUnit code_page_unit(Run& run, const std::string& name, const FileSurvey& survey,
                           const RecordFits& fits) {
-    const std::size_t r = first_utf8_record_by_characters(fits);
+    const Utf8Records told = utf8_records(fits);
+    const std::size_t r = told.by_characters;
     if (r == std::min(fits[0].size(), fits[1].size())) return ColumnUnit::Bytes;
+    if (told.by_bytes)
+        stop_two_codings(run, name, survey, static_cast<std::int64_t>(r) + 1, fits[0][r].line);
+    if (told.untold) return ColumnUnit::Bytes;
     const std::int64_t line = fits[0][r].line;
     if (line != survey.stray_line)
         say_record(run, name, static_cast<std::int64_t>(r) + 1, line, msg::kRecordUtf8Tail);
@@ -357,13 +378,7 @@ ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const
     // file's coding.
     if (survey.code == FileSurvey::Code::OneByte) {
         if (survey.valid * 3 >= survey.invalid * 2)
-            fatal_message(run, msg::kRecordsInTwoCodings + name + msg::kTwoCodingsHolds +
-                                   number(survey.valid) + msg::kTwoCodingsUtf8 +
-                                   number(survey.invalid) + msg::kTwoCodingsOther +
-                                   number(survey.utf8_record) + msg::kRecordsNotAlignedLine +
-                                   number(survey.utf8_line) + msg::kTwoCodingsInUtf8 +
-                                   number(survey.other_record) + msg::kRecordsNotAlignedLine +
-                                   number(survey.other_line) + msg::kTwoCodingsNot);
+            stop_two_codings(run, name, survey, survey.utf8_record, survey.utf8_line);
         if (survey.valid == 0) return ColumnUnit::Bytes;
         RecordFits fits;
         read_all_fits(run, unit, first_line, read_fits, field_end, fits);

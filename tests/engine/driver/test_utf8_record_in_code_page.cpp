@@ -220,13 +220,29 @@ TEST(RecordsOfTwoCodings, AFileWhollyInOneCodingIsReadAsBeforeWithoutAWord) {
         }
 }
 
-TEST(RecordsOfTwoCodings, AFileNearHalfAndHalfIsNamedNotCounted) {
-    Case c;
-    c.persons = 10;
-    c.utf8 = {1, 3, 5, 7};  // four UTF-8 records, six in Windows-1251
-    AnalysisRun a;
-    write_file(a.dir.file("d.txt"), data_file(c, false));
-    EXPECT_NE(a.run_whole(control_file(c, Kind::Plain)), 0);
-    EXPECT_TRUE(a.shows(" RECORDS IN TWO CODINGS: d.txt holds 4 records in UTF-8 and 6"))
-        << a.host.screen();
+TEST(RecordsOfTwoCodings, AFileNoUnitReadsStopsNamingItsCodings) {
+    // Near half and half, no count tells the file's coding.
+    Case half;
+    half.persons = 10;
+    half.utf8 = {1, 3, 5, 7};  // four UTF-8 records, six in Windows-1251
+    // A UTF-8 record that reads right only by characters among code-page lines valid UTF-8 by
+    // chance that read right only by bytes.
+    Case chance;
+    chance.page = chance.names = Page::Cp1252;
+    chance.by_chance = true;
+    chance.persons = 20;
+    chance.utf8 = {10};
+    for (const auto& [c, said] :
+         {std::pair{half,
+                    " RECORDS IN TWO CODINGS: d.txt holds 4 records in UTF-8 and 6 that "
+                    "are not (record 2 (line 2) in UTF-8, record 1 (line 1) not)"},
+          std::pair{chance,
+                    " RECORDS IN TWO CODINGS: d.txt holds 5 records in UTF-8 and 15 that "
+                    "are not (record 11 (line 11) in UTF-8, record 1 (line 1) not)"}}) {
+        AnalysisRun a;
+        write_file(a.dir.file("d.txt"), data_file(c, false));
+        EXPECT_NE(a.run_whole(control_file(c, Kind::Plain)), 0);
+        EXPECT_TRUE(a.shows(said)) << a.host.screen();
+        EXPECT_FALSE(file_exists(a.dir.file("p.txt")));
+    }
 }
