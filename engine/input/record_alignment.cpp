@@ -155,19 +155,14 @@ FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t
         if (line.find_first_not_of(' ') != std::string::npos) ++records;
         if (all_ascii(line)) continue;
         cut_at_character_boundary(line, kRecordWidth);
-        // A UTF-8 line with a stray byte counts as a UTF-8 line.
-        switch (line_coding(line)) {
-            case LineCoding::Ascii:
-                break;
-            case LineCoding::Utf8Stray:
-                if (survey.stray++ == 0) place(survey.stray_record, survey.stray_line);
-                [[fallthrough]];
-            case LineCoding::Utf8:
-                if (survey.valid++ == 0) place(survey.utf8_record, survey.utf8_line);
-                break;
-            case LineCoding::Other:
-                if (survey.invalid++ == 0) place(survey.other_record, survey.other_line);
-                break;
+        // A UTF-8 line is one a code-page file would read by characters (stray bytes and all).
+        const LineCoding coding = line_coding(line);
+        if (line_unit(ColumnUnit::CodePage, coding) == ColumnUnit::Characters) {
+            if (coding == LineCoding::Utf8Stray && survey.stray++ == 0)
+                place(survey.stray_record, survey.stray_line);
+            if (survey.valid++ == 0) place(survey.utf8_record, survey.utf8_line);
+        } else if (survey.invalid++ == 0) {
+            place(survey.other_record, survey.other_line);
         }
     }
     if (survey.valid == 0 && survey.invalid == 0) return survey;
