@@ -305,16 +305,16 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
 // "É" and a no-break space): read by characters it shows its responses off or ends short of the
 // other records, and tells bytes.
 struct Utf8Records {
-    std::size_t by_characters;
+    std::size_t by_characters;  // the first, or the count of records
+    std::size_t untold;         // the first that reads otherwise by characters without telling
     bool by_bytes = false;
-    bool untold = false;
 };
 
 Utf8Records utf8_records(const RecordFits& fits) {
     const std::size_t records = std::min(fits[0].size(), fits[1].size());
     const std::int32_t end = common_end(fits, records);
     const bool ends_tell = ascii_lines_end_alike(fits, records, end);
-    Utf8Records told{records};
+    Utf8Records told{records, records};
     for (std::size_t r = 0; r < records; ++r) {
         const RecordFit &c = fits[0][r], &b = fits[1][r];
         if (!votes_at_all(fits, r) || (c.field == b.field && c.end == b.end)) continue;
@@ -322,8 +322,10 @@ Utf8Records utf8_records(const RecordFits& fits) {
         unsigned units = vote.fits_none ? 0u : vote.units;
         if (c.field == b.field) units = ends_tell ? vote.by_end_alone : kEveryUnit;
         const bool characters = (units & 1u) != 0 && (units & 2u) == 0;
-        told.by_bytes = told.by_bytes || ((units & 2u) != 0 && (units & 1u) == 0);
-        told.untold = told.untold || (!characters && c.scored != b.scored);
+        const bool bytes = (units & 2u) != 0 && (units & 1u) == 0;
+        told.by_bytes = told.by_bytes || bytes;
+        if (!characters && !bytes && c.scored != b.scored && told.untold == records)
+            told.untold = r;
         if (characters && told.by_characters == records) told.by_characters = r;
     }
     return told;
@@ -341,15 +343,24 @@ Utf8Records utf8_records(const RecordFits& fits) {
 
 // The unit of a file in a one-byte code page: a byte a column as it always was, but for its
 // UTF-8 records where they tell they are read a character a column (the first named once).
-// Where UTF-8 records tell characters and others bytes, no unit reads both: the run stops.
+// Where UTF-8 records tell characters and others bytes, no unit reads both: the run stops. A
+// UTF-8 record that cannot tell keeps the file a byte a column, named where its responses read
+// otherwise by characters.
 ColumnUnit code_page_unit(Run& run, const std::string& name, const FileSurvey& survey,
                           const RecordFits& fits) {
     const Utf8Records told = utf8_records(fits);
-    const std::size_t r = told.by_characters;
-    if (r == std::min(fits[0].size(), fits[1].size())) return ColumnUnit::Bytes;
-    if (told.by_bytes)
+    const std::size_t records = std::min(fits[0].size(), fits[1].size()), r = told.by_characters;
+    if (r < records && told.by_bytes)
         stop_two_codings(run, name, survey, static_cast<std::int64_t>(r) + 1, fits[0][r].line);
-    if (told.untold) return ColumnUnit::Bytes;
+    if (told.untold < records) {
+        say(run, msg::kRecordCannotTellWarning +
+                     number(static_cast<std::int64_t>(told.untold) + 1) + msg::kRecordNotUtf8Line +
+                     number(fits[0][told.untold].line) + msg::kRecordNotUtf8Of + name +
+                     msg::kRecordCannotTellUnit + unit_words(1) + msg::kCannotTellBy +
+                     unit_words(0) + msg::kCannotTellDiffer);
+        return ColumnUnit::Bytes;
+    }
+    if (r == records) return ColumnUnit::Bytes;
     const std::int64_t line = fits[0][r].line;
     if (line != survey.stray_line)
         say_record(run, name, static_cast<std::int64_t>(r) + 1, line, msg::kRecordUtf8Tail);

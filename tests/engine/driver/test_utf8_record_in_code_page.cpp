@@ -246,3 +246,21 @@ TEST(RecordsOfTwoCodings, AFileNoUnitReadsStopsNamingItsCodings) {
         EXPECT_FALSE(file_exists(a.dir.file("p.txt")));
     }
 }
+
+TEST(RecordsOfTwoCodings, AUtf8RecordThatCannotTellIsNamed) {
+    // ASCII records, two in Windows-1252, and a UTF-8 one whose last answers are missing: by
+    // bytes and by characters its line ends short of the others, and its responses read apart.
+    std::string data;
+    for (int p = 0; p < 10; ++p) {
+        const std::string name = p == 1 ? "R\xE9ka" : p == 2 ? "Zo\xEB" : p == 4 ? "José" : "Anna";
+        std::string line = "00" + std::to_string(p) + " " + padded(name) + " M " + answers(p);
+        if (p == 4) line.resize(line.size() - 2);
+        data += line + "\n";
+    }
+    AnalysisRun a;
+    write_file(a.dir.file("d.txt"), data);
+    EXPECT_EQ(a.run_whole(control_file(Case{}, Kind::Plain)), 0);
+    EXPECT_TRUE(a.shows(" WARNING: RECORD 5 (line 5) OF d.txt CANNOT TELL ITS COLUMN UNIT: READ BY "
+                        "BYTES; BY CHARACTERS ITS RESPONSES DIFFER"))
+        << a.host.screen();
+}
