@@ -1,19 +1,19 @@
 // What a column of a data file is, decided once a file from the file itself. A file whose lines
 // that are not ASCII are mostly not valid UTF-8 is in a one-byte code page and read a byte a
-// column, but for a record that is UTF-8, read a character a column on its own, said once. In a
-// UTF-8 file a record that is not UTF-8 (typed in a one-byte code page) is read a byte a column on
-// its own, said once; one that is UTF-8 but for stray bytes is read as UTF-8, a stray byte one
-// column; the other records share the columns of their
-// responses. Read with the wrong unit, a record whose name holds characters of several bytes
-// shows its responses one or more columns off. Each record is read by characters, by bytes and
-// by screen columns, and is evidence against a unit only where that reading shows something no
-// right reading shows: an item column holding a character that is no code (a letter or digit,
-// or a character not ASCII; blanks and marks such as "." are what missing responses look like),
-// or a piece of a character the reading splits. Where the item columns read alike under every
-// unit that is left, the end of the line tells: read in the right unit a record ends where the
-// other records end (the ASCII ones end alike in every unit), never past it, and short of it
-// only where its last responses are missing. A record that cannot tell never votes; the file is
-// read by the unit every vote allows (characters when they all can be, or when no record
+// column, but for its UTF-8 records where their readings tell they are read by characters (each
+// read a character a column on its own, the first said once). In a UTF-8 file a record that is
+// not UTF-8 (typed in a one-byte code page) is read a byte a column on its own, said once; one
+// that is UTF-8 but for stray bytes is read as UTF-8, a stray byte one column; the other records
+// share the columns of their responses. Read with the wrong unit, a record whose name holds
+// characters of several bytes shows its responses one or more columns off. Each record is read by
+// characters, by bytes and by screen columns, and is evidence against a unit only where that
+// reading shows something no right reading shows: an item column holding a character that is no
+// code (a letter or digit, or a character not ASCII; blanks and marks such as "." are what missing
+// responses look like), or a piece of a character the reading splits. Where the item columns read
+// alike under every unit that is left, the end of the line tells: read in the right unit a record
+// ends where the other records end (the ASCII ones end alike in every unit), never past it, and
+// short of it only where its last responses are missing. A record that cannot tell never votes; the
+// file is read by the unit every vote allows (characters when they all can be, or when no record
 // tells); two records that each rule out the other's unit stop the run, naming both. Padded by
 // bytes before responses that are code letters of several bytes (printf), a record is read by
 // bytes with a letter a response. A record that every reading rules out, whose readings score
@@ -92,7 +92,7 @@ struct FileSurvey {
 FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record);
 
 // The decision for the file on the unit whose records start after line first_line; name names
-// it in messages. A unit other than characters, and a record read by bytes on its own, are said
+// it in messages. A unit other than characters, and a record read in a unit of its own, are said
 // on the screen and in the report; records that contradict each other stop the run. Leaves the
 // unit anywhere. field_end, when the reader leaves it unknown, is where the layout ends the
 // responses in a line. A record of MFORMS= data is lines_per_record lines, blank or not (0: a
