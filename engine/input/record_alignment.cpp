@@ -9,6 +9,7 @@
 #include "engine/run/file_units.h"
 #include "engine/run/numtext.h"
 #include "engine/run/text_columns.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -131,9 +132,22 @@ void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
     fits_by_each_unit(read_formatted_record_fits, true)(run, unit, first_line, fits);
     fits.field_end = formatted_field_end(cv);
 }
+// The record with its response columns blank, when they stand in fixed columns: the code page
+// is told by the words of the labels, and responses are code letters in no order of a language.
+// A record that is not UTF-8 counts a byte a column.
+std::string without_responses(const ControlVariables& cv, std::string line) {
+    if (cv.delimiter != ' ' || !trim(cv.format).empty() || !trim(cv.mforms).empty()) return line;
+    const auto from = static_cast<std::size_t>(std::max(cv.item1, 1) - 1);
+    const std::size_t width = static_cast<std::size_t>(std::max(cv.ni, 0)) *
+                              static_cast<std::size_t>(std::max(cv.xwide, 1));
+    if (from < line.size()) line.replace(from, std::min(width, line.size() - from), std::min(width, line.size() - from), ' ');
+    return line;
+}
+
 }  // namespace
 
-FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record) {
+FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record,
+                       const std::string& name) {
     go_to_line(run, unit, first_line);
     std::string line;
     std::int64_t records = 0;
@@ -154,8 +168,9 @@ FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t
         cut_at_character_boundary(line, kRecordWidth);
         if (valid_utf8(line)) {
             if (survey.valid++ == 0) place(survey.utf8_record, survey.utf8_line);
-        } else if (survey.invalid++ == 0) {
-            place(survey.other_record, survey.other_line);
+        } else {
+            if (survey.invalid++ == 0) place(survey.other_record, survey.other_line);
+            note_code_page_evidence(run, without_responses(run.cv, line), name);
         }
     }
     if (survey.valid == 0 && survey.invalid == 0) return survey;

@@ -277,6 +277,8 @@ inline constexpr const char* kRecordNotUtf8 = " RECORD ";
 inline constexpr const char* kRecordNotUtf8Line = " (line ";
 inline constexpr const char* kRecordNotUtf8Of = ") OF ";
 inline constexpr const char* kRecordNotUtf8Tail = " IS NOT UTF-8: READ A BYTE A COLUMN";
+// " TEXT THAT IS NOT UTF-8 READ AS <code page>: <file>, <file>"
+inline constexpr const char* kTextNotUtf8ReadAs = " TEXT THAT IS NOT UTF-8 READ AS ";
 inline constexpr const char* kColumnUnitWords[] = {"characters", "bytes", "screen columns",
                                                    "bytes with a character a response"};
 // " RECORDS IN TWO CODINGS: <file> holds <v> records in UTF-8 and <w> that are not (record <n>
