@@ -9,6 +9,7 @@
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/text_columns.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -204,6 +205,18 @@ std::vector<std::string> ruler_lines(std::int32_t width) {
 // ---- lines of a data source
 // ----------------------------------------------------------------------
 
+// The record with its response columns blank, when they stand in fixed columns: the code page
+// is told by the words of the labels, and responses are code letters in no order of a language.
+// A record that is not UTF-8 counts a byte a column.
+std::string without_responses(const ControlVariables& cv, std::string line) {
+    if (cv.delimiter != ' ' || !trim(cv.format).empty() || !trim(cv.mforms).empty()) return line;
+    const auto from = static_cast<std::size_t>(std::max(cv.item1, 1) - 1);
+    const std::size_t width = static_cast<std::size_t>(std::max(cv.ni, 0)) *
+                              static_cast<std::size_t>(std::max(cv.xwide, 1));
+    if (from < line.size()) line.replace(from, std::min(width, line.size() - from), std::min(width, line.size() - from), ' ');
+    return line;
+}
+
 void DataLineSource::decide_columns_with(ColumnDecider decide, std::string name) {
     decide_ = decide;
     name_ = std::move(name);
@@ -230,6 +243,9 @@ int DataLineSource::next_line(std::string_view& line) {
     const int status = read_unit_line(run_, unit_, buffer_, kRecordWidth);
     if (status != 0) return status;
     cut_at_character_boundary(buffer_, kRecordWidth);
+    if (!valid_utf8(buffer_))
+        note_code_page_evidence(run_, without_responses(run_.cv, buffer_),
+                                name_.empty() ? unit_path(run_, unit_) : name_);
     if (columns_unit_ == ColumnUnit::Mixed && columns_.span.width == 0)
         columns_.span = response_span(run_.cv);
     bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);

@@ -209,4 +209,8 @@ class RecordLine {
 // characters into text. A record that cannot be read ends the run, naming the instruction.
 void read_data_format_record(Run& run, std::string_view instruction, std::string& text);
 
+// The record with its response columns blank, when they stand in fixed columns, for the guess
+// of its code page: responses are code letters in no order of a language.
+std::string without_responses(const ControlVariables& cv, std::string line);
+
 }  // namespace korvelan

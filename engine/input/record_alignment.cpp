@@ -132,18 +132,6 @@ void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
     fits_by_each_unit(read_formatted_record_fits, true)(run, unit, first_line, fits);
     fits.field_end = formatted_field_end(cv);
 }
-// The record with its response columns blank, when they stand in fixed columns: the code page
-// is told by the words of the labels, and responses are code letters in no order of a language.
-// A record that is not UTF-8 counts a byte a column.
-std::string without_responses(const ControlVariables& cv, std::string line) {
-    if (cv.delimiter != ' ' || !trim(cv.format).empty() || !trim(cv.mforms).empty()) return line;
-    const auto from = static_cast<std::size_t>(std::max(cv.item1, 1) - 1);
-    const std::size_t width = static_cast<std::size_t>(std::max(cv.ni, 0)) *
-                              static_cast<std::size_t>(std::max(cv.xwide, 1));
-    if (from < line.size()) line.replace(from, std::min(width, line.size() - from), std::min(width, line.size() - from), ' ');
-    return line;
-}
-
 }  // namespace
 
 FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record,
