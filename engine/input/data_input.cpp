@@ -161,6 +161,7 @@ void DataPass::read_all_sources() {
             run_.rs.io_status = status;
             fail_on_file_error(run_, name, 'I');
         }
+        survey_code_page(run_, unit::kControl, name);
         read_source(unit::kControl, name, true);
         close_unit(run_, unit::kControl);
     }

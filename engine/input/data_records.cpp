@@ -213,8 +213,20 @@ std::string without_responses(const ControlVariables& cv, std::string line) {
     const auto from = static_cast<std::size_t>(std::max(cv.item1, 1) - 1);
     const std::size_t width = static_cast<std::size_t>(std::max(cv.ni, 0)) *
                               static_cast<std::size_t>(std::max(cv.xwide, 1));
-    if (from < line.size()) line.replace(from, std::min(width, line.size() - from), std::min(width, line.size() - from), ' ');
+    if (from < line.size())
+        line.replace(from, std::min(width, line.size() - from), std::min(width, line.size() - from),
+                     ' ');
     return line;
+}
+
+void survey_code_page(Run& run, int unit, const std::string& name) {
+    // Enough lines to tell a page by; the lines after them add to the evidence as they are read.
+    constexpr std::int64_t kLinesSurveyed = 20000;
+    TextLineFile file;
+    if (!file.open(unit_path(run, unit))) return;
+    std::string line;
+    while (file.lines_read() < kLinesSurveyed && file.next(line, kRecordWidth) == 0)
+        if (!valid_utf8(line)) note_code_page_evidence(run, without_responses(run.cv, line), name);
 }
 
 void DataLineSource::decide_columns_with(ColumnDecider decide, std::string name) {

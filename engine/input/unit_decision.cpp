@@ -295,7 +295,8 @@ ColumnUnit unit_of_votes(Run& run, const std::string& name, const RecordFits& fi
 void say_code_page(Run& run) {
     const CodePageEvidence& evidence = run.rs.code_page_evidence;
     if (!evidence.any()) return;
-    std::string text = msg::kTextNotUtf8ReadAs + std::string(code_page_name(run.rs.code_page)) + ":";
+    std::string text =
+        msg::kTextNotUtf8ReadAs + std::string(code_page_name(run.rs.code_page)) + ":";
     for (std::size_t k = 0; k < evidence.files.size(); ++k)
         text += (k == 0 ? " " : ", ") + evidence.files[k];
     say(run, text);

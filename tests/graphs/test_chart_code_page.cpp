@@ -38,7 +38,7 @@ TEST(GraphsCodePage, TheChartTitleShowsTheTitleAsTheReportDoes) {
     const std::string report = read_file(r.dir.file("out.txt"));
     EXPECT_TRUE(korvelan::valid_utf8(report));
     EXPECT_NE(report.find(title), std::string::npos);
-    EXPECT_NE(report.find(" TEXT THAT IS NOT UTF-8 READ AS WINDOWS-1251: ctl.txt"),
+    EXPECT_NE(report.find("TEXT THAT IS NOT UTF-8 READ AS WINDOWS-1251: ctl.txt"),
               std::string::npos);
 
     korvelan::OutputSettings s = korvelan::output_settings_from_controls(r.run);

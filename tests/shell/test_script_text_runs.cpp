@@ -148,7 +148,9 @@ std::string in_page(const std::string& utf8, CodePage page) {
     for (std::size_t at = 0; at < utf8.size(); at += utf8_character_size(utf8, at)) {
         const char32_t c = character_code(utf8, at);
         int byte = c < 0x80 ? static_cast<int>(c) : 0x80;
-        while (c >= 0x80 && byte < 0x100 && code_page_character(page, static_cast<unsigned char>(byte)) != c) ++byte;
+        while (c >= 0x80 && byte < 0x100 &&
+               code_page_character(page, static_cast<unsigned char>(byte)) != c)
+            ++byte;
         out += static_cast<char>(byte);
     }
     return out;
@@ -164,7 +166,8 @@ std::map<std::string, std::string> run_files(const std::string& person, const st
     std::map<std::string, std::string> files;
     for (const std::string& name : list_dir(f.dir.path)) {
         if (name == "ctl.txt") continue;
-        files[name] = normalise_report(normalise_report(f.bytes(name), f.dir.path, "DIR"), f.temp.path, "TMP");
+        files[name] = normalise_report(normalise_report(f.bytes(name), f.dir.path, "DIR"),
+                                       f.temp.path, "TMP");
     }
     return files;
 }
@@ -178,10 +181,12 @@ TEST(ScriptTextRuns, TextOfAOneByteCodePageLeavesAsItsUtf8Twin) {
         std::string person, item, title, letters;
     };
     const Twin twins[] = {
-        {CodePage::Windows1251, "Обучающийся", "Утверждение", "Опрос студентов", "Ответыбудутжизни"},
+        {CodePage::Windows1251, "Обучающийся", "Утверждение", "Опрос студентов",
+         "Ответыбудутжизни"},
         {CodePage::Koi8R, "Обучающийся", "Утверждение", "Опрос студентов", "Ответыбудутжизни"},
         {CodePage::Windows1252, "Élève", "Réponse", "Enquête française", "Élèvesàlécolefrançaise"},
-        {CodePage::Windows1253, "Μαθητής", "Ερώτηση", "Ερωτηματολόγιο μαθητών", "Απαντήσειςτωνμαθητών"},
+        {CodePage::Windows1253, "Μαθητής", "Ερώτηση", "Ερωτηματολόγιο μαθητών",
+         "Απαντήσειςτωνμαθητών"},
     };
     const std::string ascii_letters = "Abcdefghijklmnop";
     const auto ascii = run_files("Student", "Question", "Plain survey", ascii_letters);
@@ -196,7 +201,7 @@ TEST(ScriptTextRuns, TextOfAOneByteCodePageLeavesAsItsUtf8Twin) {
         for (const auto& [name, text] : coded) {
             EXPECT_TRUE(valid_utf8(text)) << tag << ": " << name;
             std::vector<std::string> lines = crlf_lines(text);
-            const std::string said = " TEXT THAT IS NOT UTF-8 READ AS " + tag + ": ctl.txt";
+            const std::string said = "TEXT THAT IS NOT UTF-8 READ AS " + tag + ": ctl.txt";
             const auto message = std::find(lines.begin(), lines.end(), said);
             if (name == "out.txt") {
                 ASSERT_NE(message, lines.end()) << tag;
