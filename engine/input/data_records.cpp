@@ -224,9 +224,12 @@ void survey_code_page(Run& run, int unit, const std::string& name) {
     constexpr std::int64_t kLinesSurveyed = 20000;
     TextLineFile file;
     if (!file.open(unit_path(run, unit))) return;
+    // The data start where the unit stands: after the instructions and labels of a control file.
+    const std::int64_t from = unit_lines_read(run, unit);
     std::string line;
-    while (file.lines_read() < kLinesSurveyed && file.next(line, kRecordWidth) == 0)
-        if (!valid_utf8(line)) note_code_page_evidence(run, without_responses(run.cv, line), name);
+    while (file.lines_read() < from + kLinesSurveyed && file.next(line, kRecordWidth) == 0)
+        if (file.lines_read() > from && !valid_utf8(line))
+            note_code_page_evidence(run, without_responses(run.cv, line), name);
 }
 
 void DataLineSource::decide_columns_with(ColumnDecider decide, std::string name) {

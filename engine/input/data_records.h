@@ -209,9 +209,9 @@ class RecordLine {
 // characters into text. A record that cannot be read ends the run, naming the instruction.
 void read_data_format_record(Run& run, std::string_view instruction, std::string& text);
 
-// Reads the start of the data file open on the unit, apart from the unit, for the evidence of
-// its code page: the records echoed before the file is read through show its text in the page
-// its records tell.
+// Reads the data on the unit from where it stands, apart from the unit, for the evidence of
+// their code page: the records echoed before the file is read through show their text in the
+// page the records tell.
 void survey_code_page(Run& run, int unit, const std::string& name);
 
 // The record with its response columns blank, when they stand in fixed columns, for the guess

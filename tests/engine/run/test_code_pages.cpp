@@ -4,7 +4,9 @@
 
 #include "engine/run/code_pages.h"
 #include "engine/run/numtext.h"
+#include "engine/run/run.h"
 #include "engine/run/text_columns.h"
+#include "engine/run/user_text.h"
 
 using namespace korvelan;
 
@@ -117,4 +119,20 @@ TEST(CodePages, ThePluralFollowsTheCaseOfTheLettersInThePage) {
     EXPECT_EQ(plural_word(in_page("Ερώτηση", CodePage::Windows1253), CodePage::Windows1253).back(),
               's');
     EXPECT_EQ(plural_word("Studenten"), "Studentens");
+}
+
+// A line as long as the readers keep, cut inside a UTF-8 character, is no text of a code page;
+// a line of that length that is one is.
+TEST(CodePages, ALineCutInsideACharacterTellsNothing) {
+    korvelan::Run run;
+    std::string cut(kLongestTextLine - 1, 'a');
+    cut += "\xD0";  // the first byte of "Р"
+    note_code_page_evidence(run, cut, "d.txt");
+    EXPECT_FALSE(run.rs.code_page_evidence.any());
+    std::string coded(kLongestTextLine - 6, ' ');
+    coded += "\xCE\xF2\xE2\xE5\xF2\xFB";  // "Ответы" in Windows-1251
+    note_code_page_evidence(run, coded, "d.txt");
+    EXPECT_TRUE(run.rs.code_page_evidence.any());
+    EXPECT_EQ(run.rs.code_page, CodePage::Windows1251);
+    EXPECT_EQ(user_text(run, "\xCE\xF2\xE2\xE5\xF2 \xE2"), "Ответ в");
 }
