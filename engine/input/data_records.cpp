@@ -222,14 +222,19 @@ std::string without_responses(const ControlVariables& cv, std::string line) {
 void survey_code_page(Run& run, int unit, const std::string& name) {
     // Enough lines to tell a page by; the lines after them add to the evidence as they are read.
     constexpr std::int64_t kLinesSurveyed = 20000;
-    TextLineFile file;
-    if (!file.open(unit_path(run, unit))) return;
-    // The data start where the unit stands: after the instructions and labels of a control file.
-    const std::int64_t from = unit_lines_read(run, unit);
+    auto it = run.units.open.find(unit);
+    if (it == run.units.open.end() || !unit_can_rewind(run, unit)) return;
+    // The lines are read on from where the unit stands (after the instructions and labels of a
+    // control file), and the unit is put back there.
+    std::FILE* f = it->second.file;
+    const long at = std::ftell(f);
+    if (at < 0) return;
+    TextLinePosition position = it->second.lines;
     std::string line;
-    while (file.lines_read() < from + kLinesSurveyed && file.next(line, kRecordWidth) == 0)
-        if (file.lines_read() > from && !valid_utf8(line))
-            note_code_page_evidence(run, without_responses(run.cv, line), name);
+    for (std::int64_t k = 0; k < kLinesSurveyed && read_text_line(f, position, line, kRecordWidth) == 0; ++k)
+        if (!valid_utf8(line)) note_code_page_evidence(run, without_responses(run.cv, line), name);
+    std::clearerr(f);
+    std::fseek(f, at, SEEK_SET);
 }
 
 void DataLineSource::decide_columns_with(ColumnDecider decide, std::string name) {
