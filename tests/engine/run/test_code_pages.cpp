@@ -107,9 +107,20 @@ TEST(CodePages, EachFileIsNamedOnceByItsBareName) {
     EXPECT_EQ(evidence.files, (std::vector<std::string>{"c.txt", "d.txt"}));
 }
 
-// A capital of ISO-8859-5 (0xC2..0xCF) before another (0xB0..0xBF) makes a UTF-8 character by
-// chance ("СТ" reads "ô"), which counts as one character everywhere: the plural is told by the
-// words of the pages that make none.
+// Letters of a code page that form a UTF-8 character by chance ("Ві" in Windows-1251 forms "³")
+// count as that one character wherever the program counts characters; the conversion keeps it, so
+// that the line keeps the columns it was laid out in.
+TEST(CodePages, ACharacterFormedByChanceKeepsItsColumn) {
+    const std::string name = in_page("Віктор", CodePage::Windows1251);
+    ASSERT_EQ(name.substr(0, 2), "\xC2\xB3");
+    const std::string field = pad_characters(name, 7) + "|";
+    const std::string line = utf8_line(field, CodePage::Windows1251);
+    EXPECT_EQ(line, "³ктор  |");
+    EXPECT_EQ(display_width(line), display_width(field));
+}
+
+// "СТ" of ISO-8859-5 forms "ô" by chance: the plural is told by the words of the pages that make
+// no such character.
 TEST(CodePages, ThePluralFollowsTheCaseOfTheLettersInThePage) {
     for (CodePage page : {CodePage::Windows1251, CodePage::Koi8R}) {
         const std::string small = in_page("Студенты", page), capitals = in_page("СТУДЕНТЫ", page);
