@@ -232,7 +232,10 @@ void survey_code_page(Run& run, int unit, const std::string& name) {
     TextLinePosition position = it->second.lines;
     std::string line;
     for (std::int64_t k = 0; k < kLinesSurveyed && read_text_line(f, position, line, kRecordWidth) == 0; ++k)
-        if (!valid_utf8(line)) note_code_page_evidence(run, without_responses(run.cv, line), name);
+        if (!valid_utf8(line)) {
+            if (run.rs.code_page_evidence.full(name)) break;
+            note_code_page_evidence(run, without_responses(run.cv, line), name);
+        }
     std::clearerr(f);
     std::fseek(f, at, SEEK_SET);
 }
@@ -263,9 +266,11 @@ int DataLineSource::next_line(std::string_view& line) {
     const int status = read_unit_line(run_, unit_, buffer_, kRecordWidth);
     if (status != 0) return status;
     cut_at_character_boundary(buffer_, kRecordWidth);
-    if (!valid_utf8(buffer_))
-        note_code_page_evidence(run_, without_responses(run_.cv, buffer_),
-                                name_.empty() ? unit_path(run_, unit_) : name_);
+    if (!valid_utf8(buffer_)) {
+        const std::string& file = name_.empty() ? unit_path(run_, unit_) : name_;
+        if (!run_.rs.code_page_evidence.full(file))
+            note_code_page_evidence(run_, without_responses(run_.cv, buffer_), file);
+    }
     if (columns_unit_ == ColumnUnit::Mixed && columns_.span.width == 0)
         columns_.span = response_span(run_.cv);
     bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);

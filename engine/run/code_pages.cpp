@@ -202,6 +202,12 @@ void CodePageEvidence::add_line(std::string_view line, std::string_view file) {
         score[p] += code_page_plausibility(line, static_cast<CodePage>(p));
 }
 
+bool CodePageEvidence::full(std::string_view file) const {
+    file.remove_prefix(file.find_last_of('/') + 1);
+    const auto at = static_cast<std::size_t>(std::find(files.begin(), files.end(), file) - files.begin());
+    return at < files.size() && lines[at] >= kLinesScored;
+}
+
 CodePage CodePageEvidence::guess() const {
     std::size_t best = 0;
     for (std::size_t p = 1; p < kCodePageCount; ++p)

@@ -45,6 +45,8 @@ struct CodePageEvidence {
     // Adds a line of the named file; a valid UTF-8 line tells nothing and is passed over.
     void add_line(std::string_view line, std::string_view file);
     bool any() const { return !files.empty(); }
+    // Whether the file has given all the lines it is scored by.
+    bool full(std::string_view file) const;
     // The page of the highest score; Windows-1252 when none is higher.
     CodePage guess() const;
 };
