@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/driver/run_end.h"
+#include "engine/driver/user_screen.h"
 #include "engine/estimation/estimation_wiring.h"
 #include "engine/input/anchors.h"
 #include "engine/input/data_input.h"
@@ -12,6 +13,7 @@
 #include "engine/input/edit_files.h"
 #include "engine/input/item_definitions.h"
 #include "engine/input/item_selections.h"
+#include "engine/input/record_alignment.h"
 #include "engine/input/step_files.h"
 #include "engine/input/work_files.h"
 #include "engine/outfiles/run_output_services.h"
@@ -39,6 +41,8 @@ void reset_run(Run& run) {
     run.rs.finished = false;
     run.rs.report_closed = false;
     run.rs.closing_note.clear();
+    run.rs.code_page_evidence = CodePageEvidence{};
+    run.rs.code_page = CodePage::Windows1252;
     auto hook = std::move(run.input.refuse_memory);
     const bool stop_before_estimation = run.input.stop_before_estimation;
     run.input = InputState{};
@@ -205,6 +209,7 @@ void analyse(Run& run) {
     run.arrays.scored_response_image.clear();
 
     read_data_input(run);
+    say_code_page(run);
     pump_and_poll(run);
     // The scored responses are written for a data input the user let end.
     if (!run.rs.finish_iterating) {
@@ -264,6 +269,7 @@ void end_run_after_fault(Run& run, std::string_view text) {
 }  // namespace
 
 int run_analysis(Run& run) {
+    install_user_screen(run);
     try {
         analyse(run);
     } catch (const RunStopped&) {

@@ -9,6 +9,7 @@
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/text_columns.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -203,6 +204,41 @@ std::vector<std::string> ruler_lines(std::int32_t width) {
 // ---- lines of a data source
 // ----------------------------------------------------------------------
 
+// The record with its response columns blank, when they stand in fixed columns: the code page
+// is told by the words of the labels, and responses are code letters in no order of a language.
+// A record that is not UTF-8 counts a byte a column.
+std::string without_responses(const ControlVariables& cv, std::string line) {
+    if (cv.delimiter != ' ' || !trim(cv.format).empty() || !trim(cv.mforms).empty()) return line;
+    const auto from = static_cast<std::size_t>(std::max(cv.item1, 1) - 1);
+    const std::size_t width = static_cast<std::size_t>(std::max(cv.ni, 0)) *
+                              static_cast<std::size_t>(std::max(cv.xwide, 1));
+    if (from < line.size())
+        line.replace(from, std::min(width, line.size() - from), std::min(width, line.size() - from),
+                     ' ');
+    return line;
+}
+
+void survey_code_page(Run& run, int unit, const std::string& name) {
+    // Enough lines to tell a page by; the lines after them add to the evidence as they are read.
+    constexpr std::int64_t kLinesSurveyed = 20000;
+    auto it = run.units.open.find(unit);
+    if (it == run.units.open.end() || !unit_can_rewind(run, unit)) return;
+    // The lines are read on from where the unit stands (after the instructions and labels of a
+    // control file), and the unit is put back there.
+    std::FILE* f = it->second.file;
+    const long at = std::ftell(f);
+    if (at < 0) return;
+    TextLinePosition position = it->second.lines;
+    std::string line;
+    for (std::int64_t k = 0; k < kLinesSurveyed && read_text_line(f, position, line, kRecordWidth) == 0; ++k)
+        if (!valid_utf8(line)) {
+            if (run.rs.code_page_evidence.full(name)) break;
+            note_code_page_evidence(run, without_responses(run.cv, line), name);
+        }
+    std::clearerr(f);
+    std::fseek(f, at, SEEK_SET);
+}
+
 void DataLineSource::decide_columns_with(ColumnDecider decide, std::string name) {
     decide_ = decide;
     name_ = std::move(name);
@@ -229,6 +265,11 @@ int DataLineSource::next_line(std::string_view& line) {
     const int status = read_unit_line(run_, unit_, buffer_, kRecordWidth);
     if (status != 0) return status;
     cut_at_character_boundary(buffer_, kRecordWidth);
+    if (!valid_utf8(buffer_)) {
+        const std::string& file = name_.empty() ? unit_path(run_, unit_) : name_;
+        if (!run_.rs.code_page_evidence.full(file))
+            note_code_page_evidence(run_, without_responses(run_.cv, buffer_), file);
+    }
     if (columns_unit_ == ColumnUnit::Mixed && columns_.span.width == 0)
         columns_.span = response_span(run_.cv);
     bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);

@@ -89,7 +89,12 @@ struct FileSurvey {
     std::int64_t utf8_record = 0, utf8_line = 0, other_record = 0, other_line = 0;
     std::int64_t stray_record = 0, stray_line = 0;
 };
-FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record);
+FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record,
+                       const std::string& name);
+
+// Says once, on the screen and in the report, which code page the run reads its text that is
+// not UTF-8 in, naming the files that hold such text; nothing when there is none.
+void say_code_page(Run& run);
 
 // The decision for the file on the unit whose records start after line first_line; name names
 // it in messages. A unit other than characters, and a record read in a unit of its own, are said

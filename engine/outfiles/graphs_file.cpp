@@ -9,6 +9,7 @@
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/numtext.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -156,7 +157,8 @@ bool write_graphs_work_file(Run& run, const OutputSettings& s, const AnalysisArr
     for (std::int32_t g : active) out.integer(array_value(a.category_value, first_of(a, g)));
     out.text("8");
     out.integer(n);
-    for (std::int32_t g : active) out.text(build_group_label(s, a, records, g));
+    // The graphs program shows the labels as the report does: in UTF-8.
+    for (std::int32_t g : active) out.text(user_text(run, build_group_label(s, a, records, g)));
     out.text("9");
     return out.close();
 }

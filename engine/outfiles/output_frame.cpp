@@ -9,6 +9,8 @@
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/numtext.h"
+#include "engine/run/text_columns.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -119,6 +121,9 @@ bool OutputFile::open(std::string_view menu_label) {
 bool OutputFile::write(std::string_view line) {
     if (!opened_ || closed_ || failed_) return false;
     line = trim_right(line);
+    // Text of a one-byte code page leaves in UTF-8.
+    std::string converted;
+    if (!valid_utf8(line)) line = converted = user_text(run_, line);
     int status;
     if (own_unit_) {
         status = write_unit_line(run_, unit::kOutput, line);
@@ -135,6 +140,10 @@ bool OutputFile::write(std::string_view line) {
 
 bool OutputFile::write_lines(std::string_view text) {
     if (!opened_ || closed_ || failed_) return false;
+    // Each byte of a one-byte code page is a character of its own, whatever line it is in: the
+    // block converts as its lines would one by one.
+    std::string converted;
+    if (!valid_utf8(text)) text = converted = user_text(run_, text);
     if (!own_unit_) {
         for (std::size_t at = 0; at < text.size() && !failed_;) {
             const std::size_t end = text.find("\r\n", at);

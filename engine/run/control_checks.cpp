@@ -206,8 +206,9 @@ void normalise_control_settings(Run& run) {
     if (trim(cv.item_word).empty()) set_text(cv.item_word, "ITEM", width::kWord);
     if (trim(cv.person_word).empty()) set_text(cv.person_word, "PERSON", width::kWord);
     // 13 characters, however many bytes each takes.
-    cv.item_plural = pad_characters(plural_word(cv.item_word), width::kPlural);
-    cv.person_plural = pad_characters(plural_word(cv.person_word), width::kPlural);
+    cv.item_plural = pad_characters(plural_word(cv.item_word, run.rs.code_page), width::kPlural);
+    cv.person_plural =
+        pad_characters(plural_word(cv.person_word, run.rs.code_page), width::kPlural);
 }
 
 void check_and_derive_settings(Run& run) {

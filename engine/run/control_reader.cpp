@@ -8,6 +8,7 @@
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -203,6 +204,7 @@ void read_control_file(Run& run, ReadPass pass, ItemDefinitionStrings* strings) 
                 source_ended = true;
             } else {
                 rd.line_number = unit_lines_read(run, u);
+                if (u == unit::kControl) note_code_page_evidence(run, line, run.rs.control_file);
                 cut_to_line_width(line);
                 copy_to_zin(run, rd, line);
                 if (u == unit::kControl && holds_text(line)) run.rs.control_file_instructions = true;

@@ -12,6 +12,8 @@
 #include <mutex>
 
 #include "engine/run/messages.h"
+#include "engine/run/text_columns.h"
+#include "engine/run/user_text.h"
 #include "engine/run/whole_files.h"
 
 namespace korvelan {
@@ -315,6 +317,10 @@ bool unit_read_may_wait(const std::FILE* f) { return extras_of(f).special; }
 int write_unit_line(Run& run, int unit, std::string_view text) {
     auto it = run.units.open.find(unit);
     if (it == run.units.open.end()) return run.rs.io_status = 10001;  // not open for write
+    // Every line of the report leaves the program: text of a one-byte code page goes in UTF-8
+    // (the report's own lines, messages, the copy of the control lines).
+    std::string converted;
+    if (unit == unit::kReport && !valid_utf8(text)) text = converted = user_text(run, text);
     std::FILE* f = it->second.file;
     errno = 0;
     if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) ||

@@ -64,9 +64,11 @@ void uppercase_whole_string(std::string& text) {
     uppercase_string(text, static_cast<int>(text.size()));
 }
 
-std::string plural_word(std::string_view word) {
+std::string plural_word(std::string_view word, CodePage page) {
     const std::string_view w = trim(word);
-    return std::string(w) + (upper_case(w) == w ? "S" : "s");
+    // The case of a word of a one-byte code page is that of its letters in the page.
+    const std::string letters = utf8_line(w, page);
+    return std::string(w) + (upper_case(letters) == letters ? "S" : "s");
 }
 
 // ---- fixed-point routines --------------------------------------------------------------------

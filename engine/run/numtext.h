@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run/code_pages.h"
 #include "engine/run/text_columns.h"
 
 namespace korvelan {
@@ -33,8 +34,9 @@ void left_justify_in_place(std::string& text);
 void uppercase_string(std::string& text, int n);
 void uppercase_whole_string(std::string& text);
 // The plural of an entity word: the trimmed word followed by "S" when it equals its upper case
-// (a word without lower-case letters), else by "s".
-std::string plural_word(std::string_view word);
+// (a word without lower-case letters), else by "s". A word that is not UTF-8 is read in the
+// code page.
+std::string plural_word(std::string_view word, CodePage page = CodePage::Windows1252);
 
 // ---- the engine's own fixed-point routines ------------------------------------------------
 // Digits right-justified; high-order digits that do not fit are lost; "-" before the leftmost

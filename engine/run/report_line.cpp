@@ -6,6 +6,7 @@
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -129,8 +130,12 @@ void write_line_characters(Run& run, char* chars, int n) {
         run.rep.page_line_counter += 1;
     }
     if (chars[0] == '^') chars[0] = '\f';
-    const std::string drawn = drawn_text(
-        std::string_view(chars + s - 1, static_cast<std::size_t>(std::max(n, s) - s + 1)), false);
+    // Text of a one-byte code page becomes UTF-8 before the drawing codes become characters,
+    // which are UTF-8 already.
+    std::string_view body(chars + s - 1, static_cast<std::size_t>(std::max(n, s) - s + 1));
+    std::string converted;
+    if (!valid_utf8(body)) body = converted = user_text(run, body);
+    const std::string drawn = drawn_text(body, false);
     const std::string_view text = drawn;
     if (run.rs.report_closed) {
         if (run.host) run.host->write_file_line(text);
@@ -143,7 +148,8 @@ void write_line_characters(Run& run, char* chars, int n) {
     if (run.rs.report_write_failed) return;
     // The write failed: say so, show the line, try once more, and carry on with the run. The
     // first failure is also named again at the end of the run.
-    std::string copy(trim_right(drawn_text(std::string_view(chars, static_cast<std::size_t>(n)), false)));
+    std::string copy(trim_right(
+        drawn_text(user_text(run, std::string_view(chars, static_cast<std::size_t>(n))), false)));
     report_output_file_error(run, run.rs.report_file, 'W');
     run.rs.report_write_failed = true;
     show_message_line(run, msg::kFailedToWrite);

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/run/analysis_arrays.h"
+#include "engine/run/code_pages.h"
 #include "engine/run/control_variables.h"
 #include "engine/run/host_services.h"
 #include "engine/run/input_state.h"
@@ -174,6 +176,10 @@ struct RunState {
     bool both_names_given = false;
     std::int32_t idle_counter = 0;
     ComparisonSettings comparison;
+    // The code page of the text of the control and data files that is not UTF-8, guessed from
+    // that text as the files are read; such text becomes UTF-8 where it leaves the program.
+    CodePageEvidence code_page_evidence;
+    CodePage code_page = CodePage::Windows1252;
     // Record length of the item label work file ZJJ: its longest label line, at least 5.
     std::int32_t item_label_record_length = 0;
     // The XFILE= fields and entry limits the Output Files menu writes (15 positions, blank = not
@@ -196,6 +202,9 @@ using ReportEndWriter = void (*)(Run& run);
 
 struct Run {
     HostServices* host = nullptr;
+    // The host the run started with, wrapped so that the screen gets its text in UTF-8 (set by
+    // the analysis driver; host then points at it).
+    std::shared_ptr<HostServices> user_screen;
     ReportEndWriter report_end = nullptr;
     ControlVariables cv;
     RunState rs;

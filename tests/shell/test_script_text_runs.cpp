@@ -6,8 +6,11 @@
 // after its row of Table 3.2, and the plural of each word follows the case of its letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
 
+#include "engine/run/code_pages.h"
 #include "engine/run/numtext.h"
 #include "tests/shell/batch_folder.h"
 
@@ -139,23 +142,72 @@ TEST(ScriptTextRuns, WideCodesStandWholeAfterTheirRows) {
     EXPECT_EQ(rows, 4);
 }
 
-// In Windows-1251 the words and labels keep their bytes, a byte a column, and the plural of a word
-// with small letters ends in "s", of one in capitals in "S".
-TEST(ScriptTextRuns, WordsOfAOneByteCodePage) {
-    auto cp1251 = [](const std::string& utf8) {
-        std::string out;
-        for (std::size_t at = 0; at < utf8.size(); at += utf8_character_size(utf8, at)) {
-            const char32_t c = character_code(utf8, at);
-            out += static_cast<char>(c >= 0x410 && c <= 0x44F ? 0xC0 + (c - 0x410) : c);
-        }
-        return out;
+// The bytes of a UTF-8 text in a one-byte code page (each of its characters is one of the page's).
+std::string in_page(const std::string& utf8, CodePage page) {
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size(); at += utf8_character_size(utf8, at)) {
+        const char32_t c = character_code(utf8, at);
+        int byte = c < 0x80 ? static_cast<int>(c) : 0x80;
+        while (c >= 0x80 && byte < 0x100 &&
+               code_page_character(page, static_cast<unsigned char>(byte)) != c)
+            ++byte;
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+
+// The report and output files of a run with the given words, title and labels, the folder's
+// paths and the run's date made alike.
+std::map<std::string, std::string> run_files(const std::string& person, const std::string& item,
+                                             const std::string& title, const std::string& letters) {
+    BatchFolder f;
+    const ProgramResult r = f.run(control(person, item, title, letters, 12, "0123"));
+    EXPECT_EQ(r.exit_status, 0) << r.screen;
+    std::map<std::string, std::string> files;
+    for (const std::string& name : list_dir(f.dir.path)) {
+        if (name == "ctl.txt") continue;
+        files[name] = normalise_report(normalise_report(f.bytes(name), f.dir.path, "DIR"),
+                                       f.temp.path, "TMP");
+    }
+    return files;
+}
+
+// In a one-byte code page the words, title and labels keep their bytes inside the run, a byte a
+// column, and leave it in UTF-8: the report and every output file are those of the UTF-8 twin but
+// for the line that names the code page; an ASCII run says nothing of code pages.
+TEST(ScriptTextRuns, TextOfAOneByteCodePageLeavesAsItsUtf8Twin) {
+    struct Twin {
+        CodePage page;
+        std::string person, item, title, letters;
     };
-    for (const auto& [word, ending] : {std::pair{"Респондентыи", "s"}, std::pair{"УЧЕНИКИШКОЛЫ", "S"}}) {
-        BatchFolder f;
-        const std::string person = cp1251(word), item = cp1251("Утверждение");
-        ASSERT_EQ(f.run(control(person, item, cp1251("Опрос"), cp1251("Обучающийсяпп"), 12, "0123")).exit_status, 0);
-        EXPECT_EQ(plural_word(person), person + ending);
-        check_run(f, person, item, word);
-        EXPECT_NE(f.bytes("out.txt").find(cp1251("Обучающийсяп")), std::string::npos);
+    const Twin twins[] = {
+        {CodePage::Windows1251, "Обучающийся", "Утверждение", "Опрос студентов",
+         "Ответыбудутжизни"},
+        {CodePage::Koi8R, "Обучающийся", "Утверждение", "Опрос студентов", "Ответыбудутжизни"},
+        {CodePage::Windows1252, "Élève", "Réponse", "Enquête française", "Élèvesàlécolefrançaise"},
+        {CodePage::Windows1253, "Μαθητής", "Ερώτηση", "Ερωτηματολόγιο μαθητών",
+         "Απαντήσειςτωνμαθητών"},
+    };
+    const std::string ascii_letters = "Abcdefghijklmnop";
+    const auto ascii = run_files("Student", "Question", "Plain survey", ascii_letters);
+    for (const auto& [name, text] : ascii)
+        EXPECT_EQ(text.find("NOT UTF-8"), std::string::npos) << name;
+    for (const Twin& t : twins) {
+        const std::string tag(code_page_name(t.page));
+        const auto utf8 = run_files(t.person, t.item, t.title, t.letters);
+        const auto coded = run_files(in_page(t.person, t.page), in_page(t.item, t.page),
+                                     in_page(t.title, t.page), in_page(t.letters, t.page));
+        ASSERT_EQ(coded.size(), utf8.size()) << tag;
+        for (const auto& [name, text] : coded) {
+            EXPECT_TRUE(valid_utf8(text)) << tag << ": " << name;
+            std::vector<std::string> lines = crlf_lines(text);
+            const std::string said = "TEXT THAT IS NOT UTF-8 READ AS " + tag + ": ctl.txt";
+            const auto message = std::find(lines.begin(), lines.end(), said);
+            if (name == "out.txt") {
+                ASSERT_NE(message, lines.end()) << tag;
+                lines.erase(message);
+            }
+            EXPECT_EQ(lines, crlf_lines(utf8.at(name))) << tag << ": " << name;
+        }
     }
 }

@@ -193,7 +193,9 @@ TEST(ColumnEvidence, ARecordNotInUtf8IsReadByBytesOnItsOwnAndSaidOnce) {
     expect_twin(o, twin, "Windows-1252 record");
     EXPECT_EQ(count_of(o.screen, " RECORD 41 (line 41) OF d.txt IS NOT UTF-8: READ A BYTE A COLUMN"), 1u)
         << o.screen;
-    EXPECT_EQ(count_of(o.screen, "NOT UTF-8"), 1u) << o.screen;
+    // The record's Windows-1252 letter is said once more, with the code page it is read in.
+    EXPECT_EQ(count_of(o.screen, " TEXT THAT IS NOT UTF-8 READ AS WINDOWS-1252: d.txt"), 1u) << o.screen;
+    EXPECT_EQ(count_of(o.screen, "NOT UTF-8"), 2u) << o.screen;
     EXPECT_EQ(o.screen.find("RECORDS ALIGNED IN"), std::string::npos) << o.screen;
 }
 

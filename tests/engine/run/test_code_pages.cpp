@@ -1,0 +1,149 @@
+// Text of one-byte code pages: the guess of the page from lines that are not UTF-8, and the one
+// conversion of a line to UTF-8 that every way out of the program uses.
+#include <gtest/gtest.h>
+
+#include "engine/run/code_pages.h"
+#include "engine/run/numtext.h"
+#include "engine/run/run.h"
+#include "engine/run/text_columns.h"
+#include "engine/run/user_text.h"
+
+using namespace korvelan;
+
+namespace {
+
+// The bytes of a UTF-8 text in the page (every character of the text is one of the page's).
+std::string in_page(std::string_view utf8, CodePage page) {
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size(); at += utf8_character_size(utf8, at)) {
+        const char32_t c = character_code(utf8, at);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        int byte = 0x80;
+        while (byte < 0x100 && code_page_character(page, static_cast<unsigned char>(byte)) != c)
+            ++byte;
+        EXPECT_LT(byte, 0x100) << "not in the page: " << static_cast<unsigned>(c);
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+
+CodePage guessed(const std::vector<std::string>& lines) {
+    CodePageEvidence evidence;
+    for (const std::string& l : lines) evidence.add_line(l, "d.txt");
+    return evidence.guess();
+}
+
+const std::vector<std::string> kRussian = {"Респондент 1 Иванов Иван",
+                                           "Утверждение: ответ студента", "ОПРОС ОБУЧАЮЩИХСЯ",
+                                           "шкала оценки знаний"};
+const std::vector<std::string> kGreek = {"Ερώτηση 1 Παπαδόπουλος", "Απάντηση του μαθητή",
+                                         "ΕΡΩΤΗΜΑΤΟΛΟΓΙΟ ΣΧΟΛΕΙΟΥ", "Άλγεβρα"};
+const std::vector<std::string> kFrench = {"Élève 1 Hélène Dupré", "Réponse à la question",
+                                          "très bien noté"};
+const std::vector<std::string> kPolish = {"Uczeń 1 Łukasz Wójcik", "Odpowiedź na pytanie",
+                                          "źródło zażółć"};
+
+std::vector<std::string> in_page(const std::vector<std::string>& lines, CodePage page) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) out.push_back(in_page(l, page));
+    return out;
+}
+
+}  // namespace
+
+TEST(CodePages, ValidUtf8AndAsciiLinesPassByteForByte) {
+    for (const char* line : {"", "ITEM 1  |  0.52", "Ответ 😀 学生", "\x11\x10\x13 drawing codes"})
+        EXPECT_EQ(utf8_line(line, CodePage::Windows1251), line);
+}
+
+TEST(CodePages, EachByteOutsideAUtf8CharacterIsOneCharacterOfThePage) {
+    EXPECT_EQ(utf8_line("\xCF\xF0\xE8\xE2\xE5\xF2 1", CodePage::Windows1251), "Привет 1");
+    EXPECT_EQ(utf8_line("\xF0\xD2\xC9\xD7\xC5\xD4", CodePage::Koi8R), "Привет");
+    EXPECT_EQ(utf8_line("\xC1\xE2\xE3", CodePage::Windows1253), "Αβγ");
+    EXPECT_EQ(utf8_line("\xB6\xEB\xF6\xE1", CodePage::Iso8859_7), "Άλφα");
+    EXPECT_EQ(utf8_line("caf\xE9 \x80", CodePage::Windows1252), "café €");
+    EXPECT_EQ(utf8_line("\xB3\xF3k", CodePage::Windows1250), "łók");
+    EXPECT_EQ(utf8_line("\xBF\xE0", CodePage::Iso8859_5), "Пр");
+    // Undefined bytes, and the control codes of the ISO pages, become the replacement character.
+    EXPECT_EQ(utf8_line("\x98", CodePage::Windows1251), "\uFFFD");
+    EXPECT_EQ(utf8_line("\x81", CodePage::Windows1252), "\uFFFD");
+    EXPECT_EQ(utf8_line("\x85", CodePage::Iso8859_5), "\uFFFD");
+    // A UTF-8 character in a line that is not UTF-8 stays whole: one character, as counted.
+    const std::string mixed = "\xCE\xF2 Ответ \xE2";
+    EXPECT_EQ(utf8_line(mixed, CodePage::Windows1251), "От Ответ в");
+    EXPECT_EQ(character_count(utf8_line(mixed, CodePage::Windows1251)), character_count(mixed));
+    EXPECT_TRUE(valid_utf8(utf8_line(mixed, CodePage::Koi8R)));
+}
+
+TEST(CodePages, TheGuessReadsEachPageOfItsOwnText) {
+    const std::pair<const std::vector<std::string>*, CodePage> cases[] = {
+        {&kRussian, CodePage::Windows1251}, {&kRussian, CodePage::Koi8R},
+        {&kRussian, CodePage::Iso8859_5},   {&kGreek, CodePage::Windows1253},
+        {&kFrench, CodePage::Windows1252},  {&kPolish, CodePage::Windows1250}};
+    for (const auto& [lines, page] : cases)
+        EXPECT_EQ(guessed(in_page(*lines, page)), page)
+            << code_page_name(page) << " " << lines->front();
+    // Greek text holding a letter with tonos where the two Greek pages differ.
+    EXPECT_EQ(guessed(in_page(kGreek, CodePage::Iso8859_7)), CodePage::Iso8859_7);
+}
+
+TEST(CodePages, NothingToTellReadsWindows1252) {
+    // No line that is not UTF-8; then only marks that read alike in several pages.
+    EXPECT_EQ(guessed({"ASCII only 123", "Ответ"}), CodePage::Windows1252);
+    EXPECT_EQ(guessed({"\xA0\xA0 1 2 3"}), CodePage::Windows1252);
+    CodePageEvidence evidence;
+    evidence.add_line("plain", "c.txt");
+    EXPECT_FALSE(evidence.any());
+}
+
+TEST(CodePages, EachFileIsNamedOnceByItsBareName) {
+    CodePageEvidence evidence;
+    evidence.add_line("\xCE\xF2\xE2\xE5\xF2", "/data/survey/c.txt");
+    evidence.add_line("\xC8\xE2\xE0\xED", "d.txt");
+    evidence.add_line("\xCF\xE5\xF2\xF0", "/data/survey/c.txt");
+    EXPECT_EQ(evidence.files, (std::vector<std::string>{"c.txt", "d.txt"}));
+}
+
+// Letters of a code page that form a UTF-8 character by chance ("Ві" in Windows-1251 forms "³")
+// count as that one character wherever the program counts characters; the conversion keeps it, so
+// that the line keeps the columns it was laid out in.
+TEST(CodePages, ACharacterFormedByChanceKeepsItsColumn) {
+    const std::string name = in_page("Віктор", CodePage::Windows1251);
+    ASSERT_EQ(name.substr(0, 2), "\xC2\xB3");
+    const std::string field = pad_characters(name, 7) + "|";
+    const std::string line = utf8_line(field, CodePage::Windows1251);
+    EXPECT_EQ(line, "³ктор  |");
+    EXPECT_EQ(display_width(line), display_width(field));
+}
+
+// "СТ" of ISO-8859-5 forms "ô" by chance: the plural is told by the words of the pages that make
+// no such character.
+TEST(CodePages, ThePluralFollowsTheCaseOfTheLettersInThePage) {
+    for (CodePage page : {CodePage::Windows1251, CodePage::Koi8R}) {
+        const std::string small = in_page("Студенты", page), capitals = in_page("СТУДЕНТЫ", page);
+        EXPECT_EQ(plural_word(small, page), small + "s") << code_page_name(page);
+        EXPECT_EQ(plural_word(capitals, page), capitals + "S") << code_page_name(page);
+    }
+    EXPECT_EQ(plural_word(in_page("Ερώτηση", CodePage::Windows1253), CodePage::Windows1253).back(),
+              's');
+    EXPECT_EQ(plural_word("Studenten"), "Studentens");
+}
+
+// A line as long as the readers keep, cut inside a UTF-8 character, is no text of a code page;
+// a line of that length that is one is.
+TEST(CodePages, ALineCutInsideACharacterTellsNothing) {
+    korvelan::Run run;
+    std::string cut(kLongestTextLine - 1, 'a');
+    cut += "\xD0";  // the first byte of "Р"
+    note_code_page_evidence(run, cut, "d.txt");
+    EXPECT_FALSE(run.rs.code_page_evidence.any());
+    std::string coded(kLongestTextLine - 6, ' ');
+    coded += "\xCE\xF2\xE2\xE5\xF2\xFB";  // "Ответы" in Windows-1251
+    note_code_page_evidence(run, coded, "d.txt");
+    EXPECT_TRUE(run.rs.code_page_evidence.any());
+    EXPECT_EQ(run.rs.code_page, CodePage::Windows1251);
+    EXPECT_EQ(user_text(run, "\xCE\xF2\xE2\xE5\xF2 \xE2"), "Ответ в");
+}
