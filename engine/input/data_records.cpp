@@ -96,9 +96,9 @@ static void push_character(std::string_view text, std::size_t at, std::size_t n,
     cells.push_back(cell);
 }
 
-bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCharacters& codes) {
+bool LineColumns::decode(std::string_view text, ColumnUnit read_in, const CodeCharacters& codes,
+                         LineCoding coding) {
     cells.clear();
-    const LineCoding coding = line_coding(text);
     unit = line_unit(read_in, coding);
     if (coding == LineCoding::Ascii || unit == ColumnUnit::Bytes) return true;
     if (unit == ColumnUnit::Mixed) return decode_mixed(text, codes);
@@ -230,7 +230,8 @@ void survey_code_page(Run& run, int unit, const std::string& name) {
     if (at < 0) return;
     TextLinePosition position = it->second.lines;
     std::string line;
-    for (std::int64_t k = 0; k < kLinesSurveyed && read_text_line(f, position, line, kRecordWidth) == 0; ++k)
+    for (std::int64_t k = 0;
+         k < kLinesSurveyed && read_text_line(f, position, line, kRecordWidth) == 0; ++k)
         if (!valid_utf8(line)) {
             if (run.rs.code_page_evidence.full(name)) break;
             note_code_page_evidence(run, without_responses(run.cv, line), name);
@@ -265,16 +266,17 @@ int DataLineSource::next_line(std::string_view& line) {
     const int status = read_unit_line(run_, unit_, buffer_, kRecordWidth);
     if (status != 0) return status;
     cut_at_character_boundary(buffer_, kRecordWidth);
-    if (!valid_utf8(buffer_)) {
+    const LineCoding coding = line_coding(buffer_);
+    if (coding != LineCoding::Ascii && coding != LineCoding::Utf8) {
         const std::string& file = name_.empty() ? unit_path(run_, unit_) : name_;
         if (!run_.rs.code_page_evidence.full(file))
             note_code_page_evidence(run_, without_responses(run_.cv, buffer_), file);
     }
     if (columns_unit_ == ColumnUnit::Mixed && columns_.span.width == 0)
         columns_.span = response_span(run_.cv);
-    bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);
+    bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters, coding);
     if (!own && !decided_ && decide_) {
-        decide_columns();
+        decide_columns();  // reads the file up to this line again into buffer_
         own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters);
     }
     line = own ? std::string_view(buffer_) : std::string_view(columns_.bytes);

@@ -57,7 +57,12 @@ struct LineColumns {
     ColumnUnit unit = ColumnUnit::Characters;
     ResponseSpan span;  // where a line read in ColumnUnit::Mixed holds its responses
     // True, leaving bytes alone, when the text is its own columns.
-    bool decode(std::string_view text, ColumnUnit unit, const CodeCharacters& codes);
+    bool decode(std::string_view text, ColumnUnit unit, const CodeCharacters& codes) {
+        return decode(text, unit, codes, line_coding(text));
+    }
+    // The same for a line whose coding the caller has already told (each line is scanned once).
+    bool decode(std::string_view text, ColumnUnit unit, const CodeCharacters& codes,
+                LineCoding coding);
 
   private:
     bool decode_mixed(std::string_view text, const CodeCharacters& codes);
