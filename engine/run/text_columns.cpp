@@ -172,6 +172,16 @@ std::size_t display_width(std::string_view s) {
     return w;
 }
 
+std::size_t display_width_before(std::string_view s, std::size_t n) {
+    n = std::min(n, s.size());
+    if (all_ascii(s.substr(0, n))) return n;
+    TextCharacters chars(s);
+    std::size_t w = 0;
+    for (std::size_t at = 0; at < n && at + chars.size(at) <= n; at += chars.size(at))
+        w += chars.width(at);
+    return w;
+}
+
 namespace {
 // The longest start of s that takes at most n display columns, and the columns it takes.
 struct DisplayCut {

@@ -104,6 +104,9 @@ std::string upper_case(std::string_view s);
 
 // ---- display columns (Tables and the screen) --------------------------------------------------
 std::size_t display_width(std::string_view s);
+// Display columns of the characters of s that lie wholly in its first n bytes, read in s as a
+// whole (a start cut from a word may read otherwise on its own).
+std::size_t display_width_before(std::string_view s, std::size_t n);
 // The longest start of s that takes at most n display columns.
 std::string_view display_prefix(std::string_view s, std::size_t n);
 // Cut or blank-padded on the right to exactly n display columns (a blank stands for a wide

@@ -134,6 +134,13 @@ TEST(CodePages, LettersThatFormAUtf8CharacterByChanceStayLettersOfThePage) {
         place_text(twin, 4, utf8);
         EXPECT_EQ(utf8_line(row, CodePage::Windows1251), twin) << utf8;
     }
+    // The columns before a byte of a record are counted in the record as a whole: the start of a
+    // name cut after its first two letters would read as the one character they form.
+    const std::string record = in_page("Віктор W1", CodePage::Windows1251);
+    EXPECT_EQ(display_width_before(record, 2), 2u);
+    EXPECT_EQ(display_width(std::string_view(record).substr(0, 2)), 1u);
+    EXPECT_EQ(display_width_before(record, 8), 8u);
+    EXPECT_EQ(display_width_before("学生 ü", 4), 2u);  // a cut inside a character leaves it out
     // Two names in one line: each word is read on its own.
     const std::string line = in_page("Ніна Віктор", CodePage::Windows1251) + " 3";
     EXPECT_EQ(display_prefix(line, 6).size(), 6u);
