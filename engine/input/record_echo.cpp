@@ -23,12 +23,13 @@ std::int64_t screen_column(std::string_view shown, std::int64_t col, ColumnUnit 
     if (col < 1 || unit == ColumnUnit::ScreenColumns) return col;
     const auto before = static_cast<std::size_t>(col - 1);
     if (unit == ColumnUnit::Bytes) {
-        const std::string_view prefix = utf8_prefix(shown, before);
         const std::size_t past = before > shown.size() ? before - shown.size() : 0;
-        return static_cast<std::int64_t>(display_width(prefix) + past) + 1;
+        return static_cast<std::int64_t>(display_width_before(shown, before) + past) + 1;
     }
     const std::string_view prefix = character_prefix(shown, before);
-    return static_cast<std::int64_t>(display_width(prefix) + (before - character_count(prefix))) + 1;
+    return static_cast<std::int64_t>(display_width_before(shown, prefix.size()) +
+                                     (before - character_count(prefix))) +
+           1;
 }
 
 // A ruler line, numbered by the columns the record is read in, with each mark moved over the
@@ -58,7 +59,8 @@ void RecordEcho::ruler(std::int32_t record_length, std::string_view shown, Colum
     if (width <= last_ruler_) return;
     last_ruler_ = width;
     const bool plain = all_ascii(shown);
-    for (const std::string& line : ruler_lines(width)) show(plain ? line : under_record(shown, line, unit));
+    for (const std::string& line : ruler_lines(width))
+        show(plain ? line : under_record(shown, line, unit));
 }
 
 void RecordEcho::marker_line(std::string_view shown, ColumnUnit unit) {

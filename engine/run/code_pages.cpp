@@ -204,7 +204,8 @@ void CodePageEvidence::add_line(std::string_view line, std::string_view file) {
 
 bool CodePageEvidence::full(std::string_view file) const {
     file.remove_prefix(file.find_last_of('/') + 1);
-    const auto at = static_cast<std::size_t>(std::find(files.begin(), files.end(), file) - files.begin());
+    const auto at =
+        static_cast<std::size_t>(std::find(files.begin(), files.end(), file) - files.begin());
     return at < files.size() && lines[at] >= kLinesScored;
 }
 
@@ -219,8 +220,9 @@ std::string utf8_line(std::string_view line, CodePage page) {
     if (valid_utf8(line)) return std::string(line);
     std::string out;
     out.reserve(line.size() * 2);
+    TextCharacters chars(line);
     for (std::size_t at = 0; at < line.size();) {
-        const std::size_t n = utf8_character_size(line, at);
+        const std::size_t n = chars.size(at);
         const auto byte = static_cast<unsigned char>(line[at]);
         if (n == 1 && byte >= 0x80)
             append_utf8(out, code_page_character(page, byte));

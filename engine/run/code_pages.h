@@ -58,8 +58,9 @@ struct CodePageEvidence {
 double code_page_plausibility(std::string_view line, CodePage page);
 
 // The line in UTF-8: a valid UTF-8 line comes back byte for byte; in any other line each byte
-// that is not part of a valid UTF-8 character is taken as a character of the page. Each such
-// byte is one character and one column, as the program counted it, so fixed columns keep.
+// that is a character of its own (TextCharacters: a stray byte, or any byte of a run of letters
+// that does not read as UTF-8) is taken as a character of the page. Each such byte is one
+// character and one column, as the program counted it, so fixed columns keep.
 std::string utf8_line(std::string_view line, CodePage page);
 
 }  // namespace korvelan

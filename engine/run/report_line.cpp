@@ -46,9 +46,10 @@ void ReportLineBuffer::put(int col, std::string_view text) {
         for (std::size_t j = 0; j < n; ++j) c[static_cast<std::size_t>(k) + j] = text[j];
         k += static_cast<int>(n);
     } else {
+        TextCharacters chars(text);
         for (std::size_t at = 0; at < text.size() && k < kWidth;) {
-            const std::size_t size = utf8_character_size(text, at);
-            const int w = display_width_at(text, at);
+            const std::size_t size = chars.size(at);
+            const int w = static_cast<int>(chars.width(at));
             if (k + w > kWidth) break;
             c[static_cast<std::size_t>(k)] = character_cell(text, at, size);
             if (w == 2) c[static_cast<std::size_t>(k + 1)].bytes = 0;
@@ -57,7 +58,8 @@ void ReportLineBuffer::put(int col, std::string_view text) {
         }
     }
     // Text that ends on the first column of a wide character replaces that character too.
-    if (k < kWidth && c[static_cast<std::size_t>(k)].bytes == 0) c[static_cast<std::size_t>(k)] = ' ';
+    if (k < kWidth && c[static_cast<std::size_t>(k)].bytes == 0)
+        c[static_cast<std::size_t>(k)] = ' ';
 }
 
 std::string ReportLineBuffer::view(int from, int to) const {
@@ -88,9 +90,12 @@ std::string drawn_text(std::string_view text, bool plain) {
     out.reserve(text.size());
     for (char ch : text) {
         const DrawingCharacter* d = drawing_character(ch);
-        if (!d) out += ch;
-        else if (plain) out += d->plain;
-        else out += d->utf8;
+        if (!d)
+            out += ch;
+        else if (plain)
+            out += d->plain;
+        else
+            out += d->utf8;
     }
     return out;
 }

@@ -10,29 +10,40 @@ namespace {
 
 // Pairs where the capital is the even code point and the small letter the odd one after it.
 bool even_capital_block(char32_t c) {
-    return (c >= 0x0100 && c <= 0x012F) || (c >= 0x0132 && c <= 0x0137) || (c >= 0x014A && c <= 0x0177) ||
-           (c >= 0x01DE && c <= 0x01EF) || (c >= 0x01F8 && c <= 0x021F) || (c >= 0x0222 && c <= 0x0233) ||
-           (c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) || (c >= 0x04D0 && c <= 0x052F) ||
-           (c >= 0x1E00 && c <= 0x1E95) || (c >= 0x1EA0 && c <= 0x1EFF);
+    return (c >= 0x0100 && c <= 0x012F) || (c >= 0x0132 && c <= 0x0137) ||
+           (c >= 0x014A && c <= 0x0177) || (c >= 0x01DE && c <= 0x01EF) ||
+           (c >= 0x01F8 && c <= 0x021F) || (c >= 0x0222 && c <= 0x0233) ||
+           (c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) ||
+           (c >= 0x04D0 && c <= 0x052F) || (c >= 0x1E00 && c <= 0x1E95) ||
+           (c >= 0x1EA0 && c <= 0x1EFF);
 }
 
 // Pairs where the capital is the odd code point and the small letter the even one after it.
 bool odd_capital_block(char32_t c) {
-    return (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E) || (c >= 0x01CD && c <= 0x01DC) ||
-           (c >= 0x04C1 && c <= 0x04CE);
+    return (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E) ||
+           (c >= 0x01CD && c <= 0x01DC) || (c >= 0x04C1 && c <= 0x04CE);
 }
 
 char32_t greek_capital(char32_t c) {
     switch (c) {
-        case 0x03AC: return 0x0386;  // ά
-        case 0x03AD: return 0x0388;  // έ
-        case 0x03AE: return 0x0389;  // ή
-        case 0x03AF: return 0x038A;  // ί
-        case 0x03CC: return 0x038C;  // ό
-        case 0x03CD: return 0x038E;  // ύ
-        case 0x03CE: return 0x038F;  // ώ
-        case 0x03C2: return 0x03A3;  // final sigma
-        default: break;
+        case 0x03AC:
+            return 0x0386;  // ά
+        case 0x03AD:
+            return 0x0388;  // έ
+        case 0x03AE:
+            return 0x0389;  // ή
+        case 0x03AF:
+            return 0x038A;  // ί
+        case 0x03CC:
+            return 0x038C;  // ό
+        case 0x03CD:
+            return 0x038E;  // ύ
+        case 0x03CE:
+            return 0x038F;  // ώ
+        case 0x03C2:
+            return 0x03A3;  // final sigma
+        default:
+            break;
     }
     if ((c >= 0x03B1 && c <= 0x03C1) || (c >= 0x03C3 && c <= 0x03CB)) return c - 0x20;
     return c;
@@ -44,8 +55,8 @@ char32_t capital(char32_t c) {
         if (c == 0xFF) return 0x0178;  // ÿ
         return (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? c - 0x20 : c;
     }
-    if (c == 0x0131) return 'I';       // dotless i
-    if (c == 0x017F) return 'S';       // long s
+    if (c == 0x0131) return 'I';  // dotless i
+    if (c == 0x017F) return 'S';  // long s
     if (c >= 0x0370 && c < 0x0400) return greek_capital(c);
     if (c >= 0x0430 && c <= 0x044F) return c - 0x20;
     if (c >= 0x0450 && c <= 0x045F) return c - 0x50;
@@ -79,10 +90,11 @@ void append_utf8(std::string& out, char32_t c) {
 std::string upper_case(std::string_view s) {
     std::string out;
     out.reserve(s.size());
+    TextCharacters chars(s);
     for (std::size_t at = 0; at < s.size();) {
-        const std::size_t n = utf8_character_size(s, at);
+        const std::size_t n = chars.size(at);
         if (n == 1) {
-            // ASCII, or a byte outside any UTF-8 character: a letter of a one-byte code page,
+            // ASCII, or a byte that is a character of its own: a letter of a one-byte code page,
             // upper-cased in that code page as its Latin-1 meaning is (the small letters of
             // Latin-1, Windows-1252, -1251 and -1253 lie 0x20 above their capitals).
             const auto b = static_cast<unsigned char>(s[at]);

@@ -88,20 +88,65 @@ bool wide_character(char32_t c) {
     return false;
 }
 
+std::size_t TextCharacters::size(std::size_t at) {
+    if (at >= s_.size()) return 0;
+    if (utf8_ || byte_at(s_, at) < 0x80) return utf8_character_size(s_, at);
+    if (at < run_start_ || at >= run_end_) classify_run(at);
+    return run_utf8_ ? utf8_character_size(s_, at) : 1;
+}
+
+std::size_t TextCharacters::width(std::size_t at) {
+    const std::size_t n = size(at);
+    return n > 1 && wide_character(character_code(s_, at)) ? 2 : 1;
+}
+
+void TextCharacters::classify_run(std::size_t at) {
+    run_start_ = at;
+    while (run_start_ > 0 && byte_at(s_, run_start_ - 1) >= 0x80) --run_start_;
+    run_end_ = at;
+    while (run_end_ < s_.size() && byte_at(s_, run_end_) >= 0x80) ++run_end_;
+    run_utf8_ = reads_as_utf8(s_.substr(run_start_, run_end_ - run_start_));
+}
+
+bool reads_as_utf8(std::string_view s) {
+    std::size_t several = 0, stray = 0;
+    for (std::size_t at = 0; at < s.size();) {
+        const std::size_t n = utf8_character_size(s, at);
+        several += n > 1;
+        stray += n == 1 && byte_at(s, at) >= 0x80;
+        at += n;
+    }
+    return several > stray;
+}
+
 // ---- characters ---------------------------------------------------------------------------------
 
 std::size_t character_count(std::string_view s) {
     if (all_ascii(s)) return s.size();
+    TextCharacters chars(s);
     std::size_t n = 0;
-    for (std::size_t at = 0; at < s.size(); at += utf8_character_size(s, at)) ++n;
+    for (std::size_t at = 0; at < s.size(); at += chars.size(at)) ++n;
     return n;
 }
 
+namespace {
+// The byte where character k starts, and how many characters lie before it (k, or fewer at
+// the end of s).
+struct CharacterCut {
+    std::size_t at;
+    std::size_t characters;
+};
+CharacterCut character_cut(std::string_view s, std::size_t k) {
+    if (const std::size_t m = std::min(k, s.size()); all_ascii(s.substr(0, m))) return {m, m};
+    TextCharacters chars(s);
+    std::size_t at = 0, n = 0;
+    for (; n < k && at < s.size(); ++n) at += chars.size(at);
+    return {at, n};
+}
+}  // namespace
+
 std::size_t character_offset(std::string_view s, std::size_t k) {
-    if (const std::size_t m = std::min(k, s.size()); all_ascii(s.substr(0, m))) return m;
-    std::size_t at = 0;
-    for (; k > 0 && at < s.size(); --k) at += utf8_character_size(s, at);
-    return at;
+    return character_cut(s, k).at;
 }
 
 std::string_view character_span(std::string_view s, std::size_t first, std::size_t count) {
@@ -111,49 +156,74 @@ std::string_view character_span(std::string_view s, std::size_t first, std::size
 }
 
 std::string pad_characters(std::string_view s, std::size_t n) {
-    const std::string_view kept = character_prefix(s, n);
-    std::string r(kept);
-    r.append(n - character_count(kept), ' ');
+    const CharacterCut cut = character_cut(s, n);
+    std::string r(s.substr(0, cut.at));
+    r.append(n - cut.characters, ' ');
     return r;
 }
 
-// ---- display columns
-// ------------------------------------------------------------------------------
+// ---- display columns ----------------------------------------------------------------------------
 
 std::size_t display_width(std::string_view s) {
     if (all_ascii(s)) return s.size();
+    TextCharacters chars(s);
     std::size_t w = 0;
-    for (std::size_t at = 0; at < s.size(); at += utf8_character_size(s, at))
-        w += static_cast<std::size_t>(display_width_at(s, at));
+    for (std::size_t at = 0; at < s.size(); at += chars.size(at)) w += chars.width(at);
     return w;
 }
 
-std::string_view display_prefix(std::string_view s, std::size_t n) {
-    if (all_ascii(s)) return s.substr(0, std::min(n, s.size()));
+std::size_t display_width_before(std::string_view s, std::size_t n) {
+    n = std::min(n, s.size());
+    if (all_ascii(s.substr(0, n))) return n;
+    TextCharacters chars(s);
+    std::size_t w = 0;
+    for (std::size_t at = 0; at < n && at + chars.size(at) <= n; at += chars.size(at))
+        w += chars.width(at);
+    return w;
+}
+
+namespace {
+// The longest start of s that takes at most n display columns, and the columns it takes.
+struct DisplayCut {
+    std::size_t at;
+    std::size_t width;
+};
+DisplayCut display_cut(std::string_view s, std::size_t n) {
+    if (all_ascii(s)) {
+        const std::size_t m = std::min(n, s.size());
+        return {m, m};
+    }
+    TextCharacters chars(s);
     std::size_t at = 0, w = 0;
     while (at < s.size()) {
-        const auto cw = static_cast<std::size_t>(display_width_at(s, at));
+        const std::size_t cw = chars.width(at);
         if (w + cw > n) break;
         w += cw;
-        at += utf8_character_size(s, at);
+        at += chars.size(at);
     }
-    return s.substr(0, at);
+    return {at, w};
+}
+}  // namespace
+
+std::string_view display_prefix(std::string_view s, std::size_t n) {
+    return s.substr(0, display_cut(s, n).at);
 }
 
 std::string pad_right(std::string_view s, std::size_t n) {
-    const std::string_view kept = display_prefix(s, n);
-    std::string r(kept);
-    r.append(n - display_width(kept), ' ');
+    const DisplayCut cut = display_cut(s, n);
+    std::string r(s.substr(0, cut.at));
+    r.append(n - cut.width, ' ');
     return r;
 }
 
 std::string pad_left(std::string_view s, std::size_t n) {
     std::size_t w = display_width(s);
     std::size_t from = 0;
+    TextCharacters chars(s);
     // The characters at the front that do not fit are left out.
     while (w > n) {
-        w -= static_cast<std::size_t>(display_width_at(s, from));
-        from += utf8_character_size(s, from);
+        w -= chars.width(from);
+        from += chars.size(from);
     }
     return std::string(n - w, ' ') + std::string(s.substr(from));
 }
@@ -167,15 +237,16 @@ void place_text(std::string& line, std::size_t column, std::string_view text) {
         return;
     }
     // The characters the text covers go, and blanks stand in for what is left of a wide one.
-    const std::size_t from = display_prefix(line, start).size();
-    std::size_t to = display_prefix(line, end).size();
-    std::string filler(start - display_width(line.substr(0, from)), ' ');
+    const DisplayCut from = display_cut(line, start);
+    DisplayCut to = display_cut(line, end);
+    std::string filler(start - from.width, ' ');
     std::size_t after = 0;
-    if (to < line.size() && display_width(line.substr(0, to)) < end) {
-        after = display_width(line.substr(0, to + utf8_character_size(line, to))) - end;
-        to += utf8_character_size(line, to);
+    if (to.at < line.size() && to.width < end) {
+        TextCharacters chars(line);
+        after = to.width + chars.width(to.at) - end;
+        to.at += chars.size(to.at);
     }
-    line.replace(from, to - from, filler + std::string(text) + std::string(after, ' '));
+    line.replace(from.at, to.at - from.at, filler + std::string(text) + std::string(after, ' '));
 }
 
 // ---- bytes

@@ -1,6 +1,9 @@
 // Characters and columns of text. Text is UTF-8; a byte that is not part of a valid UTF-8
 // character (text saved in a one-byte code page such as Latin-1, a stray continuation byte)
-// stands as a character of its own, so such text reads byte for byte as before.
+// stands as a character of its own, so such text reads byte for byte as before. The routines
+// that count, cut and pad characters and display columns read text through TextCharacters, the
+// way it is converted where it leaves the program: the letters of a code page that form a UTF-8
+// character by chance stay a character each.
 //
 // A column of a data record, of a label and of a column selection is one character. In Tables
 // and on the screen a character takes one display column, or two when it is drawn wide (the East
@@ -43,12 +46,38 @@ bool valid_utf8(std::string_view s);
 // Bytes of the character that starts at byte `at`: 2 to 4 for a valid UTF-8 character of
 // several bytes, else 1; 0 at or past the end.
 std::size_t utf8_character_size(std::string_view s, std::size_t at);
+// Whether s reads as UTF-8: its valid characters of several bytes outnumber its bytes of 0x80 and
+// above that are no part of one.
+bool reads_as_utf8(std::string_view s);
+
+// The characters of a text as it is shown and converted. Within a run of bytes of 0x80 and above
+// (the letters of a word outside ASCII) that reads as UTF-8, a valid character of several bytes
+// is one character and a stray byte one of its own; in a run that does not, every byte is a
+// character (a letter of a one-byte code page: two such letters that form a UTF-8 character by
+// chance, as Windows-1251 "Ві" does, stay two). Each run is classified once as a walk reaches it,
+// so that a walk through a long text stays linear; a valid UTF-8 text is read as it stands.
+class TextCharacters {
+  public:
+    explicit TextCharacters(std::string_view s) : s_(s), utf8_(valid_utf8(s)) {}
+    // Bytes of the character that starts at byte `at`; 0 at or past the end.
+    std::size_t size(std::size_t at);
+    // Display columns of that character (1 or 2).
+    std::size_t width(std::size_t at);
+
+  private:
+    void classify_run(std::size_t at);
+
+    std::string_view s_;
+    bool utf8_;
+    std::size_t run_start_ = 0, run_end_ = 0;
+    bool run_utf8_ = false;
+};
 // The code point of that character; a byte outside any valid character gives its own value
 // (which is its Latin-1 meaning).
 char32_t character_code(std::string_view s, std::size_t at);
 // Whether a character is drawn two columns wide.
 bool wide_character(char32_t c);
-// Display columns of the character that starts at byte `at` (1 or 2).
+// Display columns of the UTF-8 character that starts at byte `at` (1 or 2).
 inline int display_width_at(std::string_view s, std::size_t at) {
     return static_cast<unsigned char>(s[at]) < 0x80
                ? 1
@@ -75,6 +104,9 @@ std::string upper_case(std::string_view s);
 
 // ---- display columns (Tables and the screen) --------------------------------------------------
 std::size_t display_width(std::string_view s);
+// Display columns of the characters of s that lie wholly in its first n bytes, read in s as a
+// whole (a start cut from a word may read otherwise on its own).
+std::size_t display_width_before(std::string_view s, std::size_t n);
 // The longest start of s that takes at most n display columns.
 std::string_view display_prefix(std::string_view s, std::size_t n);
 // Cut or blank-padded on the right to exactly n display columns (a blank stands for a wide

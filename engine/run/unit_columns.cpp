@@ -9,14 +9,7 @@ namespace korvelan {
 LineCoding line_coding(std::string_view text) {
     if (all_ascii(text)) return LineCoding::Ascii;
     if (valid_utf8(text)) return LineCoding::Utf8;
-    std::size_t several = 0, stray = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t n = utf8_character_size(text, at);
-        several += n > 1;
-        stray += n == 1 && static_cast<unsigned char>(text[at]) >= 0x80;
-        at += n;
-    }
-    return several > stray ? LineCoding::Utf8Stray : LineCoding::Other;
+    return reads_as_utf8(text) ? LineCoding::Utf8Stray : LineCoding::Other;
 }
 
 ColumnUnit line_unit(ColumnUnit file, LineCoding coding) {

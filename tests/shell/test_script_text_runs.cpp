@@ -26,9 +26,12 @@ struct Script {
 };
 
 const Script kScripts[] = {
-    {"latin", "Tanulóéàçüöñõåøß", "s"},    {"cyrillic", "Респондентыйжё", "s"},
-    {"capitals", "УЧЕНИКИШКОЛЫЁЖ", "S"},   {"greek", "Ερωτηματολόγιον", "s"},
-    {"cjk", "学生問題回答者調査対象集団", "S"}, {"emoji", "😀😃😄😁😆😅🤣😂🙂🙃😉😊😇", "S"},
+    {"latin", "Tanulóéàçüöñõåøß", "s"},
+    {"cyrillic", "Респондентыйжё", "s"},
+    {"capitals", "УЧЕНИКИШКОЛЫЁЖ", "S"},
+    {"greek", "Ερωτηματολόγιον", "s"},
+    {"cjk", "学生問題回答者調査対象集団", "S"},
+    {"emoji", "😀😃😄😁😆😅🤣😂🙂🙃😉😊😇", "S"},
 };
 
 std::string first_characters(const std::string& s, std::size_t n) {
@@ -39,13 +42,15 @@ std::string first_characters(const std::string& s, std::size_t n) {
 // `namlen` + 1 characters follow their answers.
 std::string control(const std::string& person, const std::string& item, const std::string& title,
                     const std::string& letters, int namlen, const std::string& codes) {
-    std::string c = "TITLE=" + title + "\nNI=6\nITEM1=1\nNAME1=8\nNAMLEN=" + std::to_string(namlen) +
-                    "\nITLEN=" + std::to_string(namlen) + "\nCODES=" + codes +
-                    (codes == "0123" ? "" : "\nNEWSCORE=0123") + "\nPERSON=" + person + "\nITEM=" + item +
-                    "\nCHART=Y\nTABLES=11111111111111111111111111111111111\n"
-                    "PFILE=pf.txt\nIFILE=if.txt\nSFILE=sf.txt\nISFILE=is.txt\nXFILE=xf.txt\n"
-                    "GRFILE=gr.txt\n&END\n";
-    for (int i = 0; i < 6; ++i) c += std::to_string(i + 1) + first_characters(letters, namlen - 2 + i % 3) + "\n";
+    std::string c =
+        "TITLE=" + title + "\nNI=6\nITEM1=1\nNAME1=8\nNAMLEN=" + std::to_string(namlen) +
+        "\nITLEN=" + std::to_string(namlen) + "\nCODES=" + codes +
+        (codes == "0123" ? "" : "\nNEWSCORE=0123") + "\nPERSON=" + person + "\nITEM=" + item +
+        "\nCHART=Y\nTABLES=11111111111111111111111111111111111\n"
+        "PFILE=pf.txt\nIFILE=if.txt\nSFILE=sf.txt\nISFILE=is.txt\nXFILE=xf.txt\n"
+        "GRFILE=gr.txt\n&END\n";
+    for (int i = 0; i < 6; ++i)
+        c += std::to_string(i + 1) + first_characters(letters, namlen - 2 + i % 3) + "\n";
     c += "END LABELS\n";
     const char* const answers[] = {"012312", "123021", "231230", "302103", "011223", "332110",
                                    "120312", "213201", "322013", "001122", "112233", "221100",
@@ -65,7 +70,8 @@ std::vector<std::vector<std::string>> fit_graphs(const std::vector<std::string>&
     bool in = false;
     for (const std::string& l : lines) {
         if (l.find("TABLE ") != std::string::npos) {
-            in = l.find("TABLE 6.2") != std::string::npos || l.find("TABLE 10.2") != std::string::npos;
+            in = l.find("TABLE 6.2") != std::string::npos ||
+                 l.find("TABLE 10.2") != std::string::npos;
             if (in) out.emplace_back();
         }
         if (in && !l.empty() && l[0] == '|') out.back().push_back(l);
@@ -73,13 +79,16 @@ std::vector<std::vector<std::string>> fit_graphs(const std::vector<std::string>&
     return out;
 }
 
-void check_run(BatchFolder& f, const std::string& person, const std::string& item, const std::string& tag) {
+void check_run(BatchFolder& f, const std::string& person, const std::string& item,
+               const std::string& tag) {
     const std::vector<std::string> lines = f.lines("out.txt");
     int captions = 0;
-    const std::regex caption(": REAL SEP\\.: +[0-9.]+  REL\\.: +-?[0-9]*\\.[0-9]+ \\.\\.\\. .*"
-                             ": REAL SEP\\.: +[0-9.]+  REL\\.: +-?[0-9]*\\.[0-9]+ *");
+    const std::regex caption(
+        ": REAL SEP\\.: +[0-9.]+  REL\\.: +-?[0-9]*\\.[0-9]+ \\.\\.\\. .*"
+        ": REAL SEP\\.: +[0-9.]+  REL\\.: +-?[0-9]*\\.[0-9]+ *");
     for (const std::string& l : lines) {
-        if (l.find(" ... ") == std::string::npos || l.find("REAL SEP.:") == std::string::npos) continue;
+        if (l.find(" ... ") == std::string::npos || l.find("REAL SEP.:") == std::string::npos)
+            continue;
         ++captions;
         EXPECT_TRUE(std::regex_search(l, caption)) << tag << ": " << l;
     }
@@ -90,10 +99,12 @@ void check_run(BatchFolder& f, const std::string& person, const std::string& ite
     for (const std::vector<std::string>& graph : graphs) {
         ASSERT_GE(graph.size(), 8u) << tag;
         for (const std::string& l : graph)
-            EXPECT_EQ(frame_columns(l).back(), frame_columns(graph.front()).back()) << tag << ": " << l;
+            EXPECT_EQ(frame_columns(l).back(), frame_columns(graph.front()).back())
+                << tag << ": " << l;
     }
     const std::string report = f.bytes("out.txt");
-    EXPECT_NE(report.find(plural_word(person)), std::string::npos) << tag << " " << plural_word(person);
+    EXPECT_NE(report.find(plural_word(person)), std::string::npos)
+        << tag << " " << plural_word(person);
     EXPECT_NE(report.find(plural_word(item)), std::string::npos) << tag << " " << plural_word(item);
 }
 
@@ -108,8 +119,10 @@ TEST(ScriptTextRuns, WordsTitlesAndLabelsOfEveryScriptAtTheirLimits) {
             BatchFolder f;
             const std::string person = first_characters(script.letters, length);
             const std::string item = first_characters(other.letters, length);
-            const std::string title = first_characters(script.letters + other.letters + script.letters, 59 + length - 11);
-            const ProgramResult r = f.run(control(person, item, title, script.letters, static_cast<int>(length), "0123"));
+            const std::string title =
+                first_characters(script.letters + other.letters + script.letters, 59 + length - 11);
+            const ProgramResult r = f.run(
+                control(person, item, title, script.letters, static_cast<int>(length), "0123"));
             ASSERT_EQ(r.exit_status, 0) << tag << r.screen;
             for (const std::string& name : list_dir(f.dir.path))
                 EXPECT_TRUE(valid_utf8(f.bytes(name))) << tag << ": " << name;
@@ -119,7 +132,8 @@ TEST(ScriptTextRuns, WordsTitlesAndLabelsOfEveryScriptAtTheirLimits) {
             check_run(f, word, first_characters(item, 12), tag);
             // The XFILE= heading: the first six characters of each word, as many as fit its field.
             const std::string heading(display_prefix(first_characters(person, 6), 6));
-            EXPECT_NE(f.bytes("xf.txt").find(" " + heading + " "), std::string::npos) << tag << heading;
+            EXPECT_NE(f.bytes("xf.txt").find(" " + heading + " "), std::string::npos)
+                << tag << heading;
         }
     }
 }
@@ -136,7 +150,9 @@ TEST(ScriptTextRuns, WideCodesStandWholeAfterTheirRows) {
         const std::size_t bar = l.rfind("%|");
         if (!in || bar == std::string::npos || l.find("LABEL") != std::string::npos) continue;
         ++rows;
-        EXPECT_EQ(std::string(trim(l.substr(bar + 2))), std::string(character_span(codes, rows - 1, 1))) << l;
+        EXPECT_EQ(std::string(trim(l.substr(bar + 2))),
+                  std::string(character_span(codes, rows - 1, 1)))
+            << l;
         if (rows == 4) break;
     }
     EXPECT_EQ(rows, 4);
@@ -183,6 +199,8 @@ TEST(ScriptTextRuns, TextOfAOneByteCodePageLeavesAsItsUtf8Twin) {
     const Twin twins[] = {
         {CodePage::Windows1251, "Обучающийся", "Утверждение", "Опрос студентов",
          "Ответыбудутжизни"},
+        // Names whose first letters form a UTF-8 character by chance ("Ві" is "³").
+        {CodePage::Windows1251, "Віктор", "Ніна", "Пётр ВІКТОР", "Ніна Віктор Пётр ВІКТОР"},
         {CodePage::Koi8R, "Обучающийся", "Утверждение", "Опрос студентов", "Ответыбудутжизни"},
         {CodePage::Windows1252, "Élève", "Réponse", "Enquête française", "Élèvesàlécolefrançaise"},
         {CodePage::Windows1253, "Μαθητής", "Ερώτηση", "Ερωτηματολόγιο μαθητών",

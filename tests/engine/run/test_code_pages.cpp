@@ -107,16 +107,59 @@ TEST(CodePages, EachFileIsNamedOnceByItsBareName) {
     EXPECT_EQ(evidence.files, (std::vector<std::string>{"c.txt", "d.txt"}));
 }
 
-// Letters of a code page that form a UTF-8 character by chance ("Ві" in Windows-1251 forms "³")
-// count as that one character wherever the program counts characters; the conversion keeps it, so
-// that the line keeps the columns it was laid out in.
-TEST(CodePages, ACharacterFormedByChanceKeepsItsColumn) {
-    const std::string name = in_page("Віктор", CodePage::Windows1251);
-    ASSERT_EQ(name.substr(0, 2), "\xC2\xB3");
-    const std::string field = pad_characters(name, 7) + "|";
-    const std::string line = utf8_line(field, CodePage::Windows1251);
-    EXPECT_EQ(line, "³ктор  |");
-    EXPECT_EQ(display_width(line), display_width(field));
+// Letters of a code page that form a UTF-8 character by chance ("Ві" of Windows-1251 forms "³")
+// stay two characters where the program counts, cuts and pads them, and the conversion reads
+// them so: the names come out whole and the columns after them keep.
+TEST(CodePages, LettersThatFormAUtf8CharacterByChanceStayLettersOfThePage) {
+    for (const char* utf8 : {"Віктор", "Ніна", "Пётр", "ВІКТОР"}) {
+        const std::string name = in_page(utf8, CodePage::Windows1251);
+        ASSERT_FALSE(valid_utf8(name)) << utf8;
+        EXPECT_EQ(character_count(name), name.size()) << utf8;
+        EXPECT_EQ(display_width(name), name.size()) << utf8;
+        EXPECT_EQ(utf8_line(name, CodePage::Windows1251), utf8);
+        // Upper-cased a letter at a time: the word keeps its letters (і and ё have no capital
+        // in the Latin-1 rule), none read as the UTF-8 character they form by chance.
+        EXPECT_EQ(character_count(utf8_line(upper_case(name), CodePage::Windows1251)),
+                  character_count(utf8))
+            << utf8;
+        // Padded, cut and placed in the middle of a row, as a Table and an output file lay it.
+        const std::string field = pad_characters(name, 7) + "|" + pad_left(name, 8) + "|";
+        EXPECT_EQ(utf8_line(field, CodePage::Windows1251),
+                  pad_characters(utf8, 7) + "|" + pad_left(utf8, 8) + "|");
+        EXPECT_EQ(utf8_line(pad_right(name, 3), CodePage::Windows1251),
+                  std::string(character_prefix(utf8, 3)));
+        std::string row = "12 " + std::string(10, '.') + " 34";
+        place_text(row, 4, name);
+        std::string twin = "12 " + std::string(10, '.') + " 34";
+        place_text(twin, 4, utf8);
+        EXPECT_EQ(utf8_line(row, CodePage::Windows1251), twin) << utf8;
+    }
+    // The columns before a byte of a record are counted in the record as a whole: the start of a
+    // name cut after its first two letters would read as the one character they form.
+    const std::string record = in_page("Віктор W1", CodePage::Windows1251);
+    EXPECT_EQ(display_width_before(record, 2), 2u);
+    EXPECT_EQ(display_width(std::string_view(record).substr(0, 2)), 1u);
+    EXPECT_EQ(display_width_before(record, 8), 8u);
+    EXPECT_EQ(display_width_before("学生 ü", 4), 2u);  // a cut inside a character leaves it out
+    // Two names in one line: each word is read on its own.
+    const std::string line = in_page("Ніна Віктор", CodePage::Windows1251) + " 3";
+    EXPECT_EQ(display_prefix(line, 6).size(), 6u);
+    EXPECT_EQ(utf8_line(line, CodePage::Windows1251), "Ніна Віктор 3");
+}
+
+// A UTF-8 word with a stray byte after it keeps its characters, the stray byte one column; a
+// text whose runs are all valid is read as it stands, a lone pair among ASCII words too.
+TEST(CodePages, AUtf8WordKeepsItsCharactersBesideAStrayByte) {
+    const std::string word = "Привет\xE9 ok";
+    EXPECT_EQ(character_count(word), 10u);
+    EXPECT_EQ(display_width(word), 10u);
+    EXPECT_EQ(pad_right(word, 11), word + " ");
+    EXPECT_EQ(utf8_line(word, CodePage::Windows1251), "Приветй ok");
+    for (const std::string valid : {"Привет мир", "x ³ y", "学生 ü"})
+        EXPECT_EQ(utf8_line(valid, CodePage::Windows1251), valid);
+    EXPECT_EQ(display_width("学生 ü"), 6u);
+    // A stray byte beside a lone pair in another word leaves that word in UTF-8.
+    EXPECT_EQ(utf8_line("\xE9 x ³", CodePage::Windows1251), "й x ³");
 }
 
 // "СТ" of ISO-8859-5 forms "ô" by chance: the plural is told by the words of the pages that make
