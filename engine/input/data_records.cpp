@@ -144,18 +144,7 @@ bool LineColumns::decode_mixed(std::string_view text, const CodeCharacters& code
 }
 
 void cut_at_character_boundary(std::string& line, std::size_t limit) {
-    if (line.size() < limit) return;
-    // The last character's lead byte lies at most three bytes back.
-    for (std::size_t back = 1; back <= 3 && back <= line.size(); ++back) {
-        const auto b = static_cast<unsigned char>(line[line.size() - back]);
-        if ((b & 0xC0) == 0x80) continue;
-        const std::size_t need = b >= 0xF0 && b <= 0xF4   ? 4
-                                 : b >= 0xE0 && b <= 0xEF ? 3
-                                 : b >= 0xC2 && b <= 0xDF ? 2
-                                                          : 1;
-        if (need > back) line.resize(line.size() - back);
-        return;
-    }
+    line.resize(length_without_cut_character(line, limit));
 }
 
 void append_cell_text(const std::uint32_t* cells, std::size_t n, std::string& out) {

@@ -269,6 +269,21 @@ std::size_t utf8_character_end(std::string_view s, std::size_t n) {
     return start + utf8_character_size(s, start);
 }
 
+std::size_t length_without_cut_character(std::string_view line, std::size_t limit) {
+    if (line.size() < limit) return line.size();
+    // The last character's lead byte lies at most three bytes back.
+    for (std::size_t back = 1; back <= 3 && back <= line.size(); ++back) {
+        const auto b = static_cast<unsigned char>(line[line.size() - back]);
+        if ((b & 0xC0) == 0x80) continue;
+        const std::size_t need = b >= 0xF0 && b <= 0xF4   ? 4
+                                 : b >= 0xE0 && b <= 0xEF ? 3
+                                 : b >= 0xC2 && b <= 0xDF ? 2
+                                                          : 1;
+        return need > back ? line.size() - back : line.size();
+    }
+    return line.size();
+}
+
 std::string_view utf8_prefix(std::string_view s, std::size_t n) {
     return s.substr(0, utf8_character_start(s, std::min(n, s.size())));
 }

@@ -128,6 +128,10 @@ std::size_t utf8_character_start(std::string_view s, std::size_t n);
 std::size_t utf8_character_end(std::string_view s, std::size_t n);
 // The longest start of s of at most n bytes that does not end inside a character.
 std::string_view utf8_prefix(std::string_view s, std::size_t n);
+// A line read up to `limit` bytes may have been cut there inside a UTF-8 character: its length
+// without the lead and continuation bytes of that character (the whole length when the line is
+// shorter than limit or ends on a whole character).
+std::size_t length_without_cut_character(std::string_view line, std::size_t limit);
 // Cut or blank-padded to exactly n bytes; a cut never splits a character (blanks fill the bytes
 // of a character that does not fit whole).
 std::string pad_bytes(std::string_view s, std::size_t n);
