@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/estimation/estimation_common.h"
+#include "engine/run/numtext.h"
 
 namespace korvelan {
 
@@ -48,6 +49,43 @@ std::optional<std::vector<std::int32_t>> score_frequencies(const AnalysisArrays&
         ++count[static_cast<std::size_t>(score_row(t, x))];
     }
     return count;
+}
+
+namespace {
+// The percentile of a score with `count` persons and `below` persons at lower scores.
+double percentile(std::int32_t count, std::int32_t below, std::int32_t total) {
+    if (count == 0 && below == 0) return 0.0;
+    if (count == 0 && below == total) return 100.0;
+    return std::clamp((count * 0.5 + below) * 100.0 / total, 1.0, 99.0);
+}
+}  // namespace
+
+std::vector<ScoreNormRow> score_norm_rows(const AnalysisArrays& a, const std::vector<float>& measure,
+                                          const std::vector<float>& error,
+                                          const std::vector<std::int32_t>& count) {
+    constexpr double kEps = 9.35762297e-14;  // exp(-30)
+    std::int32_t total = 0;
+    for (const std::int32_t c : count) total += c;
+    total = std::max(total, 1);
+    const SummarySlot& all = a.summary[19];
+    const double sd = std::max<double>(all.sd, kEps);
+    std::vector<ScoreNormRow> rows(count.size());
+    std::int32_t cumulative = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        ScoreNormRow& r = rows[k];
+        r.normed = all.sd > 0.0f;
+        if (r.normed) {
+            r.norm = nint((measure[k] - all.mean) * 100.0 / sd + 500.0);
+            r.norm_error = nint(error[k] * 100.0 / sd);
+        }
+        r.count = count[k];
+        r.percent = r.count * 100.0 / total;
+        r.percentile = nint(percentile(r.count, cumulative, total));
+        cumulative += r.count;
+        r.cumulative = cumulative;
+        r.cumulative_percent = cumulative * 100.0 / total;
+    }
+    return rows;
 }
 
 }  // namespace korvelan

@@ -319,4 +319,22 @@ ScoreSearchSide score_search_persons(const Run& run) {
     return {a.person_status, a.person_measure, a.person_weights, a.persons};
 }
 
+std::vector<ScoreMeasure> score_grid_measures(int range, const ScoreMeasure& lowest,
+                                              const ScoreMeasure& highest, float start,
+                                              const std::function<ScoreMeasure(int k, float start)>& search) {
+    std::vector<ScoreMeasure> rows(static_cast<std::size_t>(std::max(range, 0)) + 1);
+    const int per_column = range / 3 + 1;
+    for (int c = 0; c < 3; ++c) {
+        float from = start;
+        for (int row = 0; row < per_column; ++row) {
+            const int k = row + c * per_column;
+            if (k > range) break;
+            ScoreMeasure& m = rows[static_cast<std::size_t>(k)];
+            m = k == 0 ? lowest : k == range ? highest : search(k, from);
+            from = m.measure;
+        }
+    }
+    return rows;
+}
+
 }  // namespace korvelan

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -133,5 +134,14 @@ ScoreMeasure find_item_measure_for_score(float start, float score, float maximum
 // The other sides of the run for the two searches.
 ScoreSearchItems score_search_items(const Run& run);
 ScoreSearchSide score_search_persons(const Run& run);
+
+// The measures of rows 0..range of a score table, searched in the order of its grid: rows 0 and
+// range are given; the rows go in three columns of range / 3 + 1, each column searched down from
+// `start`, every row from the measure of the row above it in its column (row 0 included). The
+// score grid of the report and the person score file take their measures from here, so both show
+// the same measures.
+std::vector<ScoreMeasure> score_grid_measures(int range, const ScoreMeasure& lowest,
+                                              const ScoreMeasure& highest, float start,
+                                              const std::function<ScoreMeasure(int k, float start)>& search);
 
 }  // namespace korvelan

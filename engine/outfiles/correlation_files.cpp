@@ -7,11 +7,14 @@
 namespace korvelan {
 
 std::string correlation_file_line(const OutputSettings& s, std::int32_t i, std::int32_t j, double r) {
-    const std::string first = int_to_text10(i), second = int_to_text10(j);
-    const std::string value = real_to_text10(static_cast<float>(r), "(F10.2)");
-    if (!is_csv(s)) return first + second + value;
-    std::string line = first + "," + second + "," + value;
-    compress_csv_line(line, s.csv);
+    const bool csv = is_csv(s);
+    std::string line;
+    append_entry_number(line, i, csv ? 1 : 10);
+    if (csv) line += ',';
+    append_entry_number(line, j, csv ? 1 : 10);
+    if (csv) line += ',';
+    append_number_field(line, static_cast<float>(r), 10, 2, csv);
+    if (csv) compress_csv_line(line, s.csv);
     return line;
 }
 

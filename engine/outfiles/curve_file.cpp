@@ -22,15 +22,11 @@ bool group_usable(const AnalysisArrays& a, std::int32_t g) {
            static_cast<std::size_t>(first + top) < a.category_score_point_measure.size();
 }
 
-// Appends one field of a record: right-justified in 7 columns in the fixed layout; a comma and
-// the text in the comma-separated layout, whose compression then drops the leading blanks.
+// Appends one field of a record: right-justified in 7 columns in the fixed layout, apart from
+// the field before it; a comma and the number in full in the comma-separated layout.
 void append_number(std::string& line, bool csv, float x) {
-    if (csv) {
-        line += ',';
-        append_full_number(line, x, 2);
-    } else {
-        append_fixed_field(line, x, kFieldWidth, 2);
-    }
+    if (csv) line += ',';
+    append_number_field(line, x, kFieldWidth, 2, csv);
 }
 
 void append_name(std::string& line, bool csv, std::string_view name) {

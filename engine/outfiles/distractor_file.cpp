@@ -54,33 +54,47 @@ struct OptionRow {
     bool missing_row = false;
 };
 
-std::string real10(double x) { return real_to_text10(static_cast<float>(x), "(F10.2)"); }
+constexpr int kFieldWidth = 10;
 
+// The fixed record: the item number and the code, then every number right-justified in 10
+// columns, each apart from the field before it, then the label.
 std::string fixed_row(const OptionRow& r, std::string_view label) {
-    std::string line = int_to_text10(r.item) + " " + pad_right(r.code, kCodeColumns);
-    line += int_to_text10(r.score) + int_to_text10(r.count) + int_to_text10(r.all_percent) + real10(r.used);
-    line += r.missing_row ? real10(0.0) : int_to_text10(r.used_percent);
-    line += real10(r.mean) + real10(r.error) + real10(r.outfit) + " " + std::string(label);
-    return line;
+    std::string line;
+    append_entry_number(line, r.item, kFieldWidth);
+    line += " " + pad_right(r.code, kCodeColumns);
+    for (std::int32_t n : {r.score, r.count, r.all_percent}) append_integer_field(line, n, kFieldWidth, false);
+    append_number_field(line, r.used, kFieldWidth, 2, false);
+    if (r.missing_row) append_number_field(line, 0.0, kFieldWidth, 2, false);
+    else append_integer_field(line, r.used_percent, kFieldWidth, false);
+    for (double x : {r.mean, r.error, r.outfit}) append_number_field(line, x, kFieldWidth, 2, false);
+    return line + " " + std::string(label);
 }
 
+// The CSV record: the same numbers in full; a missing row shows fixed texts for its score,
+// percentages and outfit.
 std::string csv_row(const OptionRow& r, std::string_view label, char sep) {
-    auto field = [&](std::string& line, std::string_view text) {
-        line += trim(text);
+    std::string line;
+    auto integer = [&](std::int32_t n, const char* missing_text) {
+        if (r.missing_row && missing_text) line += missing_text;
+        else append_integer_field(line, n, 0, true);
         line += sep;
     };
-    std::string line;
-    field(line, int_to_text10(r.item));
+    auto number = [&](double x, const char* missing_text) {
+        if (r.missing_row && missing_text) line += missing_text;
+        else append_number_field(line, x, 0, 2, true);
+        line += sep;
+    };
+    integer(r.item, nullptr);
     append_quoted(line, trim(r.code));
     line += sep;
-    field(line, r.missing_row ? std::string("-1") : int_to_text10(r.score));
-    field(line, int_to_text10(r.count));
-    field(line, r.missing_row ? std::string("0") : int_to_text10(r.all_percent));
-    field(line, real10(r.used));
-    field(line, r.missing_row ? std::string("0.00") : int_to_text10(r.used_percent));
-    field(line, real10(r.mean));
-    field(line, real10(r.error));
-    field(line, r.missing_row ? std::string("0.0") : real10(r.outfit));
+    integer(r.score, "-1");
+    integer(r.count, nullptr);
+    integer(r.all_percent, "0");
+    number(r.used, nullptr);
+    integer(r.used_percent, "0.00");
+    number(r.mean, nullptr);
+    number(r.error, nullptr);
+    number(r.outfit, "0.0");
     append_quoted(line, label);
     return line;
 }

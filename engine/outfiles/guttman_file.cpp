@@ -33,11 +33,12 @@ struct FieldWriter {
     const DataLineLayout& layout;
     bool zero_fill;
     std::string text;
-    // The category value of recounted category k of item i, right-justified in the field.
+    // The category value of recounted category k of item i, right-justified in the field; a
+    // field of "*" when the value has more digits than the field has columns.
     void put(std::string& line, std::int32_t i, int k) {
         const int g = array_value(a.item_group, i);
-        text.assign(static_cast<std::size_t>(layout.xwide), ' ');
-        int_to_text_right(array_value(a.category_value, array_value(a.group_first_slot, g) + k), text);
+        text = fmt_i(array_value(a.category_value, array_value(a.group_first_slot, g) + k),
+                     static_cast<int>(layout.xwide));
         if (zero_fill) std::replace(text.begin(), text.end(), ' ', '0');
         put_response_field(line, layout, i, text);
     }

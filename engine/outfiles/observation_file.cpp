@@ -97,16 +97,6 @@ void write_headings(OutputFile& file, const Run& run, const OutputSettings& s) {
     file.write(line);
 }
 
-// The number text of x with d decimals and no blanks; a value that is not finite gives the
-// field's width of "*".
-void append_number_text(std::string& line, float x, int d, int width) {
-    if (!std::isfinite(x)) {
-        line.append(static_cast<std::size_t>(width), '*');
-        return;
-    }
-    append_full_number(line, x, d);
-}
-
 // One observation's record in the chosen fields.
 void format_record(std::string& line, const OutputSettings& s, std::int32_t person,
                    std::int32_t item, const ObservationValues& v, std::string_view code) {
@@ -118,15 +108,12 @@ void format_record(std::string& line, const OutputSettings& s, std::int32_t pers
         if (!chosen(s, k)) continue;
         const FieldSpec& f = kFields[k];
         if (csv) line += '"';
-        if (f.decimals < 0) {
-            if (csv) line += trim(int_to_text_left(integers[k]));
-            else if (k < 2) append_entry_number(line, integers[k], f.width);
-            else append_int_field(line, integers[k], f.width);
-        } else if (csv) {
-            append_number_text(line, reals[k - 4], f.decimals, f.width);
-        } else {
-            append_fixed_field(line, reals[k - 4], f.width, f.decimals);
-        }
+        // A value that is not finite (the logarithm of a probability of 0) shows the field's
+        // width of "*" in either layout.
+        if (f.decimals >= 0 && csv && !std::isfinite(reals[k - 4])) line.append(static_cast<std::size_t>(f.width), '*');
+        else if (f.decimals >= 0) append_number_field(line, reals[k - 4], f.width, f.decimals, csv);
+        else if (k < 2 && !csv) append_entry_number(line, integers[k], f.width);
+        else append_integer_field(line, integers[k], f.width, csv);
         if (csv) line += "\",";
     }
     if (chosen(s, xfield::kCode)) {

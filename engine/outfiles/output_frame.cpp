@@ -62,23 +62,13 @@ std::string_view integer_text(std::int64_t n, char (&buf)[24]) {
 void append_entry_number(std::string& line, std::int64_t n, int w) {
     char buf[24];
     std::string_view digits = integer_text(n, buf);
+    const bool after_digit = !line.empty() && line.back() >= '0' && line.back() <= '9';
     if (static_cast<int>(digits.size()) < w) line.append(static_cast<std::size_t>(w) - digits.size(), ' ');
+    else if (after_digit) line += ' ';
     line += digits;
 }
 
-void append_int_field(std::string& line, std::int64_t n, int w) {
-    if (w <= 0) return;
-    char buf[24];
-    std::string_view digits = integer_text(n, buf);
-    if (static_cast<int>(digits.size()) > w) {
-        line.append(static_cast<std::size_t>(w), '*');
-        return;
-    }
-    line.append(static_cast<std::size_t>(w) - digits.size(), ' ');
-    line += digits;
-}
-
-void append_number_field(std::string& line, float x, int w, int d, bool csv) {
+void append_number_field(std::string& line, double x, int w, int d, bool csv) {
     if (csv) append_full_number(line, x, d);
     else append_fixed_field_apart(line, x, w, d);
 }
@@ -86,7 +76,7 @@ void append_number_field(std::string& line, float x, int w, int d, bool csv) {
 void append_integer_field(std::string& line, std::int64_t n, int w, bool csv) {
     char buf[24];
     if (csv) line += integer_text(n, buf);
-    else append_int_field(line, n, w);
+    else append_table_integer(line, n, w);
 }
 
 OutputFile::OutputFile(Run& run, std::string_view file_name)

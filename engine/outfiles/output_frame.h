@@ -33,19 +33,19 @@ void compress_csv_line(std::string& line, char csv);
 // Appends the text enclosed in double quotes, every double quote inside it doubled.
 void append_quoted(std::string& line, std::string_view text);
 
-// Appends an entry number right-justified in w columns. A number with more digits takes the
-// columns it needs: an entry number is never cut or starred, so files stay readable by entry.
+// Appends an entry number (or another key of a record, such as a category value) right-justified
+// in w columns. A number with more digits takes the columns it needs, after a blank where it
+// would run into a number before it: a key is never cut or starred, so files stay readable by
+// entry.
 void append_entry_number(std::string& line, std::int64_t n, int w);
-
-// Appends an integer right-justified in w columns, a field of "*" when it does not fit.
-void append_int_field(std::string& line, std::int64_t n, int w);
 
 // A number field of a record: with d decimals right-justified in w columns in the fixed layout,
 // a blank before it where it would run into the field before (append_fixed_field_apart); in
 // full in a comma- or tab-separated record (append_full_number), whose fields have no width to
 // overflow.
-void append_number_field(std::string& line, float x, int w, int d, bool csv);
-// An integer field likewise: right-justified in w columns, or all its digits when csv.
+void append_number_field(std::string& line, double x, int w, int d, bool csv);
+// An integer field likewise: right-justified in w columns, after a blank where it would run into
+// the field before, "*" where it cannot fit (append_table_integer); all its digits when csv.
 void append_integer_field(std::string& line, std::int64_t n, int w, bool csv);
 
 // One output file while its writer runs.

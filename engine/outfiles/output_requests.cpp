@@ -85,6 +85,8 @@ constexpr std::string_view kEndOfRunOrder = "PISJCGD12YZX";
 
 }  // namespace
 
+std::span<const OutputFileKind> output_file_kinds() { return kRegistry; }
+
 const OutputFileKind* find_output_file_kind(char code) {
     for (const OutputFileKind& k : kRegistry)
         if (k.code == code) return &k;

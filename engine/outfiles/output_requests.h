@@ -2,6 +2,7 @@
 // every file named in the control file, and after the run from the Output Files menu.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/outfiles/output_services.h"
@@ -26,6 +27,8 @@ struct OutputFileKind {
 
 // The registry entry of a request code; nullptr for an unknown code.
 const OutputFileKind* find_output_file_kind(char code);
+// Every entry of the registry.
+std::span<const OutputFileKind> output_file_kinds();
 // The file-name setting of a request code; nullptr for a code without a keyword.
 std::string* output_file_name_setting(OutputSettings& s, char code);
 std::string* output_file_name_setting(ControlVariables& cv, char code);

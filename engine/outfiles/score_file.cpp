@@ -17,7 +17,6 @@ constexpr const char* kNormsHeading =
     " TABLE OF SAMPLE NORMS (500/100) AND FREQUENCIES CORRESPONDING TO COMPLETE TEST";
 constexpr const char* kColumnHeading =
     ";SCORE   MEASURE    S.E. INFO   NORMED S.E.  FREQUENCY %   CUM.FREQ. %  PERCENTILE";
-constexpr std::size_t kRecordWidth = 100;
 
 void write_headings(OutputFile& file, const Run& run, const OutputSettings& s) {
     const std::string word(trim(s.person_word)), title(trim(s.title)), date(trim(run.rs.run_date));
@@ -48,82 +47,54 @@ void write_headings(OutputFile& file, const Run& run, const OutputSettings& s) {
                  "PERCENTILE"});
 }
 
-// The text placed so that it ends at column `last` of the record.
-void put_ending_at(std::string& line, std::size_t last, const std::string& text) {
-    line.replace(last - text.size(), text.size(), text);
-}
-
-std::string int_field(std::int64_t n, int w) {
-    std::string f;
-    append_int_field(f, n, w);
-    return f;
-}
-
-std::string fixed_field(float x, int w, int d) {
-    std::string f;
-    append_fixed_field(f, x, w, d);
-    return f;
-}
-
-// The numbers of one row of the score file.
+// One row of the score file: the score, its measure, S.E. and information, and the norms and
+// frequencies of the row as Table 20.2 shows them.
 struct ScoreRow {
     std::int64_t score = 0;
     float measure = 0, error = 0, information = 0;
-    bool normed = false;  // the norm fields are blank when the person S.D. is 0
-    std::int32_t norm = 0, norm_error = 0, frequency = 0, cumulative = 0, percentile = 0;
-    float percent = 0, cumulative_percent = 0;
+    ScoreNormRow norms;
 };
 
-std::string fixed_record(const ScoreRow& r, int d) {
-    std::string line(kRecordWidth, ' ');
-    put_ending_at(line, 6, int_field(r.score, 6));
-    put_ending_at(line, 15, fixed_field(r.measure, 8, d));
-    put_ending_at(line, 24, fixed_field(r.error, 7, d));
-    put_ending_at(line, 31, fixed_field(r.information, 7, d));
-    if (r.normed) {
-        put_ending_at(line, 36, int_field(r.norm, 4));
-        put_ending_at(line, 41, int_field(r.norm_error, 4));
-    }
-    put_ending_at(line, 49, int_field(r.frequency, 6));
-    put_ending_at(line, 55, fixed_field(r.percent, 5, 1));
-    put_ending_at(line, 78, int_field(r.percentile, 3));
-    put_ending_at(line, 63, int_field(r.cumulative, 6));
-    put_ending_at(line, 69, fixed_field(r.cumulative_percent, 5, 1));
+// The record of a row. Fixed layout: each field right-justified at its columns, the fields
+// 1-6, 8-15, 18-24, 25-31, 33-36, 38-41, 44-49, 51-55, 58-63, 65-69 and 76-78, each kept apart
+// from the field before it, the norms blank when the S.D. of all persons is 0. CSV: one field
+// for each name of the column heading, every number in full, the norm fields empty when they are
+// blank in the fixed record.
+std::string score_record(const ScoreRow& r, int d, char layout) {
+    const bool csv = layout == 'Y' || layout == 'T';
+    std::string line;
+    auto gap = [&](std::size_t blanks) {
+        if (csv) line += ',';
+        else line.append(blanks, ' ');
+    };
+    auto norm = [&](std::int32_t n) {
+        if (r.norms.normed) append_integer_field(line, n, 4, csv);
+        else if (!csv) line.append(4, ' ');
+    };
+    const ScoreNormRow& n = r.norms;
+    append_integer_field(line, r.score, 6, csv);
+    gap(1);
+    append_number_field(line, r.measure, 8, d, csv);
+    gap(2);
+    append_number_field(line, r.error, 7, d, csv);
+    gap(0);
+    append_number_field(line, r.information, 7, d, csv);
+    gap(1);
+    norm(n.norm);
+    gap(1);
+    norm(n.norm_error);
+    gap(2);
+    append_integer_field(line, n.count, 6, csv);
+    gap(1);
+    append_number_field(line, n.percent, 5, 1, csv);
+    gap(2);
+    append_integer_field(line, n.cumulative, 6, csv);
+    gap(1);
+    append_number_field(line, n.cumulative_percent, 5, 1, csv);
+    gap(6);
+    append_integer_field(line, n.percentile, 3, csv);
+    if (csv) compress_csv_line(line, layout);
     return line;
-}
-
-// The CSV record: one field for each name of the column heading, every number in full, the
-// norm fields empty when they are blank in the fixed record.
-std::string csv_record(const ScoreRow& r, int d, char csv) {
-    std::string out;
-    auto number = [&](float x, int decimals) {
-        append_full_number(out, x, decimals);
-        out += ',';
-    };
-    auto integer = [&](std::int64_t n, bool shown) {
-        if (shown) append_integer_field(out, n, 0, true);
-        out += ',';
-    };
-    integer(r.score, true);
-    number(r.measure, d);
-    number(r.error, d);
-    number(r.information, d);
-    integer(r.norm, r.normed);
-    integer(r.norm_error, r.normed);
-    integer(r.frequency, true);
-    number(r.percent, 1);
-    integer(r.cumulative, true);
-    number(r.cumulative_percent, 1);
-    append_integer_field(out, r.percentile, 0, true);
-    compress_csv_line(out, csv);
-    return out;
-}
-
-// The percentile of a row with `count` persons and `below` persons at lower scores.
-double percentile(std::int32_t count, std::int32_t below, std::int32_t total) {
-    if (count == 0 && below == 0) return 0.0;
-    if (count == 0 && below == total) return 100.0;
-    return std::clamp((count * 0.5 + below) * 100.0 / total, 1.0, 99.0);
 }
 
 }  // namespace
@@ -145,31 +116,12 @@ void write_person_score_file(Run& run, const OutputSettings& s, const AnalysisAr
     OutputFile file(run, s.scfile);
     if (!file.open(msg::kMenuEditScfile)) return;
     if (heading_lines(s)) write_headings(file, run, s);
-    std::int32_t total = 0;
-    for (std::int32_t f : *frequencies) total += f;
-    total = std::max(total, 1);
+    const std::vector<ScoreNormRow> norms = score_norm_rows(a, rows.measure, rows.error, *frequencies);
     const int d = measure_decimals(s);
-    const float mean = a.estimation.person_mean_measure, sd = a.estimation.person_sd_measure;
-    std::int32_t cumulative = 0;
     for (std::int32_t k = 0; k <= r.range && file.ok(); ++k) {
         const auto at = static_cast<std::size_t>(k);
-        ScoreRow row;
-        row.score = r.bottom + k;
-        row.measure = rows.measure[at];
-        row.error = rows.error[at];
-        row.information = rows.information[at];
-        row.normed = sd > 0.0f;
-        if (row.normed) {
-            row.norm = nint(500.0 + 100.0 * (rows.measure[at] - mean) / sd);
-            row.norm_error = nint(100.0 * rows.error[at] / sd);
-        }
-        row.frequency = (*frequencies)[at];
-        row.percent = static_cast<float>(100.0 * row.frequency / total);
-        row.percentile = nint(percentile(row.frequency, cumulative, total));
-        cumulative += row.frequency;
-        row.cumulative = cumulative;
-        row.cumulative_percent = static_cast<float>(100.0 * cumulative / total);
-        file.write(is_csv(s) ? csv_record(row, d, s.csv) : fixed_record(row, d));
+        const ScoreRow row{r.bottom + k, rows.measure[at], rows.error[at], rows.information[at], norms[at]};
+        file.write(score_record(row, d, s.csv));
     }
     file.close();
 }

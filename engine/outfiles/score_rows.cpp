@@ -27,32 +27,19 @@ ScoreRows person_measures_for_scores(const Run& run, const TestScoreRange& r) {
     ScoreEntryList items = score_item_list(score_search_items(run), scale);
     const auto n = static_cast<std::size_t>(r.range) + 1;
     ScoreRows rows{std::vector<float>(n), std::vector<float>(n), std::vector<float>(n)};
-    auto keep = [&](int k, const ScoreMeasure& m) {
-        rows.measure[static_cast<std::size_t>(k)] = m.measure;
-        rows.error[static_cast<std::size_t>(k)] = m.standard_error;
-        rows.information[static_cast<std::size_t>(k)] = m.information;
-    };
     auto search = [&](int k, float start) {
         return find_person_measure_for_score(start, score_row_target(k, r.range, r.maximum),
                                              r.maximum, items, scale);
     };
     const float mean = a.estimation.item_mean_measure;
     const ScoreMeasure lowest = search(0, mean - 3.0f * a.estimation.item_sd_measure);
-    keep(0, lowest);
-    keep(r.range, search(r.range, 2.0f * mean - lowest.measure));
-    // The scores between go in the three columns of the report's score grid, each column
-    // searched upwards from the item mean, every score starting at the measure of the one before
-    // it: the file and the report show the same measures.
-    const int per_column = r.range / 3 + 1;
-    for (int c = 0; c < 3; ++c) {
-        float start = mean;
-        for (int row = 0; row < per_column; ++row) {
-            const int k = row + c * per_column;
-            if (k <= 0 || k >= r.range) continue;
-            const ScoreMeasure m = search(k, start);
-            keep(k, m);
-            start = m.measure;
-        }
+    const ScoreMeasure highest = search(r.range, 2.0f * mean - lowest.measure);
+    // In the order of the report's score grid: the file and the report show the same measures.
+    const std::vector<ScoreMeasure> grid = score_grid_measures(r.range, lowest, highest, mean, search);
+    for (std::size_t k = 0; k < n; ++k) {
+        rows.measure[k] = grid[k].measure;
+        rows.error[k] = grid[k].standard_error;
+        rows.information[k] = grid[k].information;
     }
     return rows;
 }

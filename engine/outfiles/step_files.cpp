@@ -140,7 +140,10 @@ void write_step_measure_file(Run& run, const OutputSettings& s, const AnalysisAr
                 append_entry_number(line, item, 6);
                 if (csv) line += ',';
             }
-            append_integer_field(line, array_value(a.category_value, slot), 3, csv);
+            // The category value is a key of the anchor file: never starred, apart from the
+            // item number before it.
+            if (csv) append_integer_field(line, array_value(a.category_value, slot), 3, csv);
+            else append_entry_number(line, array_value(a.category_value, slot), 3);
             line += csv ? ',' : ' ';
             if (k == 0 && bottom_null) line += csv ? msg::kNullStep : pad_left(msg::kNullStep, 7);
             else append_number_field(line, values[static_cast<std::size_t>(slot)], 7, 2, csv);

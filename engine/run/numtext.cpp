@@ -354,47 +354,20 @@ void append_table_integer(std::string& line, std::int64_t n, int w) {
 
 // ---- fixed-point fields of output-file records -------------------------------------------------
 
-namespace {
-
-// The text real_to_fixed_text gives for x at k decimals, without blanks; empty where it cannot
-// place the digits (beyond the 32-bit range).
-std::string real_text_at(float x, int k) {
-    // Fourteen columns hold every text real_to_fixed_text can make below 2^31 (ten digits, the
-    // point and the sign) and stay inside the string's own small buffer.
-    std::string field(14, ' ');
-    char format[] = "(F.0)";
-    format[3] = static_cast<char>('0' + std::clamp(k, 0, 9));
-    real_to_fixed_text(x, field, format);
-    if (field[0] == '*') return {};
-    return std::string(trim_left(field));
-}
-
-constexpr int kFullNumberWidth = 14;
-
-// The text of a fixed field: at its own decimals as real_to_fixed_text writes it, so that stored
-// files read as they always have; at fewer decimals (a number that gives up a decimal to fit, or
-// to keep its blank) rounded as every Table number is, from the number's exact value, not from
-// the single-precision steps of real_to_fixed_text. Empty where real_to_fixed_text cannot place
-// the digits.
-std::string field_text_at(float x, int k, bool own) {
-    std::string text = real_text_at(x, k);
-    if (own || text.empty()) return text;
-    return fixed_text(static_cast<double>(x), k, false);
-}
-
-}  // namespace
-
-void append_fixed_field(std::string& line, float x, int w, int d) {
+// A file's number is rounded once, from its exact value, as every Table number is: so a number
+// shown in a Table and in a file of the same run at the same decimals has the same digits. At no
+// decimals the text has no point (the Tables' F-formats keep one).
+void append_fixed_field(std::string& line, double x, int w, int d) {
     if (w <= 0) return;
-    if (!std::isfinite(x)) {
+    if (!std::isfinite(x) || std::fabs(x) >= 1e300) {
         line.append(static_cast<std::size_t>(w), '*');
         return;
     }
     d = std::clamp(d, 0, 9);
-    line += fitted_number(w, d, [x](int k, bool own) { return field_text_at(x, k, own); });
+    line += fitted_number(w, d, [x](int k, bool) { return fixed_text(x, k, false); });
 }
 
-void append_fixed_field_apart(std::string& line, float x, int w, int d) {
+void append_fixed_field_apart(std::string& line, double x, int w, int d) {
     if (w > 1 && needs_blank(line)) {
         line += ' ';
         append_fixed_field(line, x, w - 1, d);
@@ -403,14 +376,12 @@ void append_fixed_field_apart(std::string& line, float x, int w, int d) {
     }
 }
 
-void append_full_number(std::string& line, float x, int d) {
-    if (!std::isfinite(x)) {
+void append_full_number(std::string& line, double x, int d) {
+    if (!std::isfinite(x) || std::fabs(x) >= 1e300) {
         line += '*';
         return;
     }
-    d = std::clamp(d, 0, 9);
-    const std::string text = fitted_number(kFullNumberWidth, d, [x](int k, bool) { return real_text_at(x, k); });
-    line += text[0] == '*' ? std::string_view("*") : trim_left(text);
+    line += fixed_text(x, std::clamp(d, 0, 9), false);
 }
 
 }  // namespace korvelan

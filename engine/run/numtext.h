@@ -72,6 +72,8 @@ std::string fmt_f_left(double x, int w, int d);
 // letter, a sign or mark; not a blank and not a line-drawing character), the number is fitted into
 // w - 1 columns after one blank, so it drops a decimal rather than touch the text before it.
 void append_table_number(std::string& line, double x, int w, int d);
+// An integer by the same rule ("*" in w - 1 columns where it would fill its field after such a
+// character); the integer fields of fixed-layout output files are written so too.
 void append_table_integer(std::string& line, std::int64_t n, int w);
 // A word (or any text) and after it a number of a Table in its field, as append_table_number.
 std::string with_table_number(std::string text, double x, int w, int d);
@@ -110,19 +112,19 @@ bool parse_entry_field(std::string_view field, bool dot_is_mark, int& first, int
 int parse_digit_string(std::string_view text);
 
 // ---- fixed-point fields of output-file records ----------------------------------------------
-// Appends the text real_to_fixed_text gives for x with d decimals, right-justified in exactly w
-// columns, by the same rule as fmt_f: fewer decimals, down to the whole number, where the text
-// at d decimals does not fit; w "*" only where even the whole number does not fit or x is not
-// finite. A number is never shown with its sign or leading digits cut off.
-void append_fixed_field(std::string& line, float x, int w, int d);
+// Appends x with d decimals right-justified in exactly w columns, by the same rule and the same
+// single rounding from the exact value as fmt_f (so a Table and a file of one run show the same
+// digits): fewer decimals, down to the whole number, where the text at d decimals does not fit;
+// w "*" only where even the whole number does not fit or x is not finite. At no decimals the
+// text has no point. A number is never shown with its sign or leading digits cut off.
+void append_fixed_field(std::string& line, double x, int w, int d);
 // The same field kept apart from what the line ends in: a number that would run into a
 // character already on the line takes w - 1 columns after a blank, by the same rule (fewer
-// decimals, or "*").
-void append_fixed_field_apart(std::string& line, float x, int w, int d);
+// decimals, or "*"). Every number of a fixed-layout output file is written so.
+void append_fixed_field_apart(std::string& line, double x, int w, int d);
 // The same number in full, for a field of a comma- or tab-separated record: the text at d
-// decimals without blanks (fewer decimals only beyond the 32-bit range; "*" when not finite or
-// beyond that range even without decimals).
-void append_full_number(std::string& line, float x, int d);
+// decimals without blanks, rounded as append_fixed_field rounds it; "*" when not finite.
+void append_full_number(std::string& line, double x, int d);
 
 // A Table request: Table number, eight sub-table selectors and option letters; a negative Table
 // number asks for the output file of the one-letter code.

@@ -46,14 +46,16 @@ std::string cell_text(Run& run, int score, float measure, float error, bool extr
 ScoreMeasures write_score_grid(Run& run, const ScoreRange& r, const ScoreMeasure& lowest,
                                const ScoreMeasure& highest, float start, const ScoreSearch& search,
                                const std::function<void(int, float, char)>& mark) {
+    const std::vector<ScoreMeasure> grid = score_grid_measures(r.range, lowest, highest, start, search);
     ScoreMeasures out;
-    out.measure.assign(static_cast<std::size_t>(r.range) + 1, 0.0f);
-    out.error.assign(static_cast<std::size_t>(r.range) + 1, 0.0f);
+    for (const ScoreMeasure& m : grid) {
+        out.measure.push_back(m.measure);
+        out.error.push_back(m.standard_error);
+    }
     write_rule(run, box::kDownRight, box::kDownHorizontal, box::kDownLeft);
     write_grid_heading(run);
     write_rule(run, box::kVerticalRight, box::kCross, box::kVerticalLeft);
     const int rows = r.range / 3 + 1;
-    std::array<float, 3> column_start{start, start, start};
     for (int row = 0; row < rows; ++row) {
         std::string text = " " + kBar;
         for (int c = 0; c < 3; ++c) {
@@ -61,12 +63,7 @@ ScoreMeasures write_score_grid(Run& run, const ScoreRange& r, const ScoreMeasure
             std::string cell(kCellWidth, ' ');
             if (k <= r.range) {
                 const bool extreme = k == 0 || k == r.range;
-                const ScoreMeasure m = k == 0            ? lowest
-                                       : k == r.range ? highest
-                                                      : search(k, column_start[c]);
-                column_start[c] = m.measure;
-                out.measure[static_cast<std::size_t>(k)] = m.measure;
-                out.error[static_cast<std::size_t>(k)] = m.standard_error;
+                const ScoreMeasure& m = grid[static_cast<std::size_t>(k)];
                 cell = cell_text(run, k + r.base, m.measure, m.standard_error, extreme);
                 mark(k, m.measure, extreme ? 'E' : '*');
             }

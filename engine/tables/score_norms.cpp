@@ -16,7 +16,6 @@ namespace korvelan {
 namespace {
 
 const std::string kBar(1, box::kVertical);
-constexpr double kEps = 9.35762297e-14;  // exp(-30)
 
 void write_rule(Run& run, char left, char join, char right) {
     std::string text = " ";
@@ -28,13 +27,6 @@ void write_rule(Run& run, char left, char join, char right) {
 void write_norms_heading(Run& run) {
     write_report_text(run, " " + kBar + " SCORE   MEASURE    S.E." + kBar +
                                "NORMED S.E.  FREQUENCY %   CUM.FREQ. %  PERCENTILE" + kBar);
-}
-
-// The percentile of a score with `count` persons and `below` persons at lower scores.
-double percentile(int count, int below, int total) {
-    if (count == 0 && below == 0) return 0.0;
-    if (count == 0 && below == total) return 100.0;
-    return std::clamp((count * 0.5 + below) * 100.0 / total, 1.0, 99.0);
 }
 
 }  // namespace
@@ -59,19 +51,14 @@ bool write_score_norms(ReportContext& ctx, const ScoreRange& r, ScoreMeasures s)
                                               std::string(trim(run.rs.report_file)));
         return false;
     }
-    const std::vector<std::int32_t>& count = *frequencies;
-    int total = 0;
-    for (const std::int32_t c : count) total += c;
-
+    const std::vector<ScoreNormRow> rows = score_norm_rows(a, s.measure, s.error, *frequencies);
     write_rule(run, box::kDownRight, box::kDownHorizontal, box::kDownLeft);
     write_norms_heading(run);
     write_rule(run, box::kVerticalRight, box::kCross, box::kVerticalLeft);
-    total = std::max(total, 1);
-    const SummarySlot& all = a.summary[19];
     const int d = decimals_of_format(run.cv.user_decimals_format);
-    int cumulative = 0;
     for (int k = 0; k <= r.range; ++k) {
         const std::size_t at = static_cast<std::size_t>(k);
+        const ScoreNormRow& n = rows[at];
         std::string field(75, ' ');
         auto put = [&](int column, const std::string& text) {
             field.replace(static_cast<std::size_t>(column - 1), text.size(), text);
@@ -81,18 +68,15 @@ bool write_score_norms(ReportContext& ctx, const ScoreRange& r, ScoreMeasures s)
         if (k == 0 || k == r.range) put(16, "E");
         put(18, fmt_f(s.error[at], 7, d));
         put(25, kBar);
-        if (all.sd > 0.0f) {
-            const double sd = std::max<double>(all.sd, kEps);
-            put(27, fmt_i(nint((s.measure[at] - all.mean) * 100.0 / sd + 500.0), 4));
-            put(32, fmt_i(nint(s.error[at] * 100.0 / sd), 4));
+        if (n.normed) {
+            put(27, fmt_i(n.norm, 4));
+            put(32, fmt_i(n.norm_error, 4));
         }
-        const int c = count[at];
-        put(38, fmt_i(c, 6));
-        put(45, fmt_f(c * 100.0 / total, 5, 1));
-        put(70, fmt_i(nint(percentile(c, cumulative, total)), 3));
-        cumulative += c;
-        put(52, fmt_i(cumulative, 6));
-        put(59, fmt_f(cumulative * 100.0 / total, 5, 1));
+        put(38, fmt_i(n.count, 6));
+        put(45, fmt_f(n.percent, 5, 1));
+        put(70, fmt_i(n.percentile, 3));
+        put(52, fmt_i(n.cumulative, 6));
+        put(59, fmt_f(n.cumulative_percent, 5, 1));
         break_page_if_needed(run, run.rep.page_line_counter + 3);
         if (run.rep.page_line_counter < 3) {
             write_rule(run, box::kVerticalRight, box::kCross, box::kVerticalLeft);

@@ -1,6 +1,7 @@
 #include "tests/support/data_sets.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "tests/support/test_files.h"
 
@@ -30,6 +31,32 @@ std::string class_set(const std::string& settings) {
            "110100 FA01\n111010 MA02\n101100 FB03\n110011 MB04\n111010 FA05\n101011 MA06\n"
            "111100 FB07\n011101 MB08\n100100 FA09\n111111 MC10\n110000 FB11\n100110 MA12\n"
            "011100 FB13\n110101 MB14\n";
+}
+
+std::string keyed_choice_set(const std::string& settings, int persons, std::uint32_t seed,
+                             const std::vector<std::string>& rows) {
+    const char* key = "ABCDABCD";
+    std::string c = "TITLE=Choices\nNI=8\nITEM1=1\nNAME1=10\nNAMLEN=4\nCODES=ABCD\nKEY1=" + std::string(key) +
+                    "\n" + settings + "&END\n";
+    for (int i = 1; i <= 8; ++i) c += "Q" + std::to_string(i) + "\n";
+    c += "END LABELS\n";
+    std::uint32_t state = seed;
+    const auto draw = [&] {
+        state = state * 69069u + 1u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    for (int p = 0; p < persons; ++p) {
+        const double ability = -2.5 + 5.0 * p / (persons - 1.0);
+        std::string row;
+        for (int i = 0; i < 8; ++i) {
+            const double difficulty = -2.0 + 4.0 * i / 7.0;
+            const bool right = draw() < 1.0 / (1.0 + std::exp(difficulty - ability));
+            row += right ? key[i] : static_cast<char>('A' + (key[i] - 'A' + 1 + static_cast<int>(draw() * 3)) % 4);
+        }
+        c += row + " P" + std::to_string(100 + p) + "\n";
+    }
+    for (const std::string& row : rows) c += row + "\n";
+    return c;
 }
 
 std::vector<std::string> table_block(const std::string& report, const std::string& id, int nth) {

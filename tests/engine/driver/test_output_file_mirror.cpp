@@ -20,6 +20,7 @@
 #include "engine/report/request_frame.h"
 #include "tests/shell/coding_shift.h"
 #include "tests/support/analysis_run.h"
+#include "tests/support/data_sets.h"
 #include "tests/support/test_files.h"
 
 using namespace korvelan;
@@ -29,32 +30,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A multiple-choice test of 60 persons on 8 items keyed ABCDABCD: each person answers right with
-// the Rasch probability of a spread of abilities and difficulties (a fixed generator), wrong
-// answers take one of the other letters.
-std::string choice_test(const std::string& scale) {
-    const char* key = "ABCDABCD";
-    std::string c = "TITLE=Choices\nNI=8\nITEM1=1\nNAME1=10\nNAMLEN=4\nCODES=ABCD\nKEY1=" + std::string(key) +
-                    "\n" + scale + "&END\n";
-    for (int i = 1; i <= 8; ++i) c += "Q" + std::to_string(i) + "\n";
-    c += "END LABELS\n";
-    std::uint32_t state = 7;
-    const auto draw = [&] {
-        state = state * 69069u + 1u;
-        return static_cast<double>(state >> 8) / 16777216.0;
-    };
-    for (int p = 0; p < 60; ++p) {
-        const double ability = -2.5 + 5.0 * p / 59.0;
-        std::string row;
-        for (int i = 0; i < 8; ++i) {
-            const double difficulty = -2.0 + 4.0 * i / 7.0;
-            const bool right = draw() < 1.0 / (1.0 + std::exp(difficulty - ability));
-            row += right ? key[i] : static_cast<char>('A' + (key[i] - 'A' + 1 + static_cast<int>(draw() * 3)) % 4);
-        }
-        c += row + " P" + std::to_string(100 + p) + "\n";
-    }
-    return c;
-}
+// A multiple-choice test of 60 persons on 8 items keyed ABCDABCD.
+std::string choice_test(const std::string& scale) { return keyed_choice_set(scale, 60, 7); }
 
 // Two groups of a rating scale 0-3, missing responses and an extreme person.
 std::string rating_test(const std::string& scale) {

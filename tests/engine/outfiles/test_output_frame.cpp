@@ -57,7 +57,8 @@ TEST(NumberFields, TooWideValuesLoseDecimalsNeverDigits) {
     EXPECT_EQ(fixed_field(12345.67f, 7, 2), "12345.7");
     EXPECT_EQ(fixed_field(-1234.5f, 7, 2), "-1234.5");
     EXPECT_EQ(fixed_field(-1234567.5f, 7, 2), "*******");
-    EXPECT_EQ(fixed_field(3e9f, 10, 4), "**********");
+    EXPECT_EQ(fixed_field(3e9f, 10, 4), "3000000000");
+    EXPECT_EQ(fixed_field(3e10f, 10, 4), "**********");
     // A category point of the graphs work file at USCALE=10000: beyond 2^31 at four decimals.
     EXPECT_EQ(fixed_field(150000.0f, 10, 4), "150000.000");
     EXPECT_EQ(fixed_field(-350000.0f, 10, 4), "-350000.00");
@@ -88,27 +89,39 @@ TEST(NumberFields, RecordNumbersKeepABlankBeforeThem) {
     EXPECT_EQ(line, "52.0,31.6228");
 }
 
-TEST(NumberFields, SameTextAsTheWideFormWheneverItFits) {
+// A file's number and a Table's number of the same value at the same width and decimals show the
+// same text (a Table's whole number keeps its point): one rounding, from the exact value.
+TEST(NumberFields, SameTextAsTheTablesAtTheSameDecimals) {
     for (float x = -150.0f; x < 150.0f; x += 0.3137f) {
-        for (int d : {1, 2, 4}) {
-            std::string wide(12, ' ');
-            real_to_fixed_text(x, wide, std::string("(F12.") + char('0' + d) + ")");
-            std::string narrow = fixed_field(x, 7, d);
-            if (wide.compare(0, 5, "     ") == 0) EXPECT_EQ(narrow, wide.substr(5)) << x;
-            else EXPECT_EQ(narrow.find('*'), std::string::npos) << x;
+        for (int d : {0, 1, 2, 4}) {
+            std::string table = fmt_f(x, 7, d);
+            if (d == 0 && table.back() == '.') table = " " + table.substr(0, 6);
+            EXPECT_EQ(fixed_field(x, 7, d), table) << x;
         }
     }
+    // Halves of 32-bit values that products of 32-bit reals would round the other way.
+    EXPECT_EQ(fixed_field(268.145f, 8, 2), fmt_f(268.145f, 8, 2));
+    EXPECT_EQ(fixed_field(0.15f, 5, 1), "   .2");
+    std::string full;
+    append_full_number(full, 268.145f, 2);
+    EXPECT_EQ(full, std::string(trim(fmt_f(268.145f, 8, 2))));
 }
 
+// Entry numbers widen rather than lose digits, after a blank where they would run into the
+// number before; other integers keep their blank by taking the overflow mark.
 TEST(NumberFields, EntryNumbersWidenRatherThanLoseDigits) {
     std::string s;
     append_entry_number(s, 42, 5);
     append_entry_number(s, 1000000, 5);
-    EXPECT_EQ(s, "   421000000");
+    EXPECT_EQ(s, "   42 1000000");
+    s = ";";
+    append_entry_number(s, 12345, 5);
+    EXPECT_EQ(s, ";12345");
     s.clear();
-    append_int_field(s, -1234, 3);
-    append_int_field(s, -3, 3);
-    EXPECT_EQ(s, "*** -3");
+    append_integer_field(s, -1234, 3, false);
+    append_integer_field(s, -3, 3, false);
+    append_integer_field(s, 100, 3, false);
+    EXPECT_EQ(s, "*** -3 **");
 }
 
 TEST(OutputFrame, UnwritablePathIsReportedInModeOAndTheRunGoesOn) {

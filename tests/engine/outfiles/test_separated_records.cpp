@@ -70,8 +70,9 @@ TEST(SeparatedRecords, OneFieldPerHeadingNameAndNumbersInFull) {
             EXPECT_NEAR(std::stod(f[2]), fixed[k].measure, 1.0) << persons[k + 4];
         }
     }
-    // With a person S.D. of 0 the norm fields of SCFILE= are blank: they stay as empty fields.
-    run.run.arrays.estimation.person_sd_measure = 0.0f;
+    // With an S.D. of 0 over all persons the norm fields of SCFILE= are blank: they stay as empty
+    // fields.
+    run.run.arrays.summary[19].sd = 0.0f;
     const std::vector<std::string> scores = written(run, 'C', 'Y');
     expect_whole_records(scores, 4, ',', "SCFILE= with S.D. 0");
     for (std::size_t k = 5; k < scores.size(); ++k) {

@@ -137,8 +137,7 @@ TEST(FormattedOutput, FewerDecimalsBeforeStars) {
         for (int k = d; k >= 0; --k) {
             if (full(k).size() > static_cast<std::size_t>(w)) continue;
             EXPECT_EQ(text, full(k)) << x << " F" << w << "." << d;
-            // Output-file texts come from 32-bit products, good to about seven digits.
-            EXPECT_NEAR(std::stod(text), x, 0.5 * std::pow(10.0, -k) + std::fabs(x) * 6e-7 * (k + 1)) << text;
+            EXPECT_NEAR(std::stod(text), x, 0.5 * std::pow(10.0, -k) * (1 + 1e-9)) << text;
             return;
         }
         EXPECT_EQ(text, std::string(static_cast<std::size_t>(w), '*')) << x << " F" << w << "." << d;
@@ -154,12 +153,8 @@ TEST(FormattedOutput, FewerDecimalsBeforeStars) {
             };
             for (int w = 3; w <= 10; ++w) {
                 for (int d = 1; d <= 4; ++d) {
-                    // At its own decimals the file's text of 32-bit products; a number that gives
-                    // up decimals is rounded as the Table's from its exact value.
-                    auto file_text = [f, d](int k) {
-                        std::string wide(14, ' ');
-                        real_to_fixed_text(f, wide, std::string("(F14.") + char('0' + k) + ")");
-                        if (k == d || wide[0] == '*') return std::string(trim(wide));
+                    // The file's text is the Table's, rounded once from the exact value.
+                    auto file_text = [f](int k) {
                         std::string t(trim(fmt_f(static_cast<double>(f), 40, k)));
                         if (k == 0) t.pop_back();
                         return t;
@@ -185,7 +180,9 @@ TEST(FormattedOutput, FewerDecimalsBeforeStars) {
     append_full_number(full, 3.0e8f, 2);
     full += ',';
     append_full_number(full, 3.0e9f, 2);
-    EXPECT_EQ(full, "-35000.25,300000000,*");
+    full += ',';
+    append_full_number(full, std::nanf(""), 2);
+    EXPECT_EQ(full, "-35000.25,300000000.00,3000000000.00,*");
 }
 
 // A number of an output file that gives up a decimal to keep its blank after the field before
