@@ -25,14 +25,18 @@ struct Roles {
 
 const Names kEntryNames = {"ENTRY", "ITEM", "PERSON"};
 const Names kMeasureNames = {"MEASURE", "ANCHOR", "VALUE", "DIFFICULTY"};
+const Names kStepNames = {"MEASURE", "ANCHOR", "VALUE", "DIFFICULTY", "STEP"};
+// Names of a row number: the index a tool writes first.
+const Names kRowNumberNames = {"INDEX", "IDX", "ROW"};
 
 Roles roles_of(ValueKind kind) {
     switch (kind) {
     case ValueKind::Measure: return {kEntryNames, {kMeasureNames}, "MEASURE"};
     case ValueKind::Weight: return {kEntryNames, {{"WEIGHT"}}, "WEIGHT"};
     case ValueKind::Pivot: return {kEntryNames, {{"PIVOT", "VALUE"}}};
-    case ValueKind::Step: return {{"CATEGORY", "STEP", "ENTRY"}, {kMeasureNames}};
-    case ValueKind::ItemStep: return {{"ITEM", "ENTRY"}, {{"CATEGORY", "STEP"}, kMeasureNames}};
+    // In a step file "step" names the value as often as the category: only CATEGORY names this.
+    case ValueKind::Step: return {{"CATEGORY", "CAT", "ENTRY"}, {kStepNames}};
+    case ValueKind::ItemStep: return {{"ITEM", "ENTRY"}, {{"CATEGORY", "CAT"}, kStepNames}};
     case ValueKind::InfitMnsq: return {kEntryNames, {{"IN.MSQ", "INFIT"}}, "IN.MSQ"};
     case ValueKind::OutfitMnsq: return {kEntryNames, {{"OUT.MSQ", "OUTFIT"}}, "OUT.MSQ"};
     }
@@ -146,7 +150,8 @@ bool hand_names(const std::vector<std::string>& lines, const std::vector<bool>& 
                 const Roles& roles, int shift, FieldNames& out) {
     const std::string text = value_text(lines[k]);
     const std::vector<Field> n = split_fields(text, separator_of(text));
-    const bool unnamed_first = trim(n.front().text).empty();
+    // A first field named as an index is a row number beside a named entry, as an unnamed one.
+    const bool unnamed_first = trim(n.front().text).empty() || name_is(n.front().text, kRowNumberNames);
     if (shift == 1 && unnamed_first) return false;
     FieldNames m;
     m.found = true;

@@ -1,6 +1,7 @@
 #include "engine/input/value_fields.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/input/edit_files.h"
 #include "engine/input/measure_lines.h"
@@ -158,21 +159,29 @@ bool number_follows(const std::vector<Field>& fields, std::size_t from) {
     return false;
 }
 
-// The numbers after the entry, from field i on. A pair "1,5" standing alone between blanks as the
-// last number is one number with a decimal comma where that completes the line, two fields where
-// they do; a pair among fields that commas separate is two fields where every comma line has as
-// many fields. Else the line is named.
+// The numbers after the entry, from field i on, up to a label after them. A pair "1,5" standing
+// alone between blanks as the last number is one number with a decimal comma where that
+// completes the line, two fields where they do; a pair among fields that commas separate is two
+// fields where every comma line has as many fields. Else the line is named.
 ValueRow numbers_from(const std::vector<Field>& fields, std::size_t i, std::size_t wanted, bool comma_fields_alike,
                       ValueRow row) {
     row.kind = ValueRow::Kind::Entry;
     for (; i < fields.size() && row.numbers.size() < wanted; ++i) {
         const Field& f = fields[i];
         if (f.text == "-") continue;
+        std::string with_point;
+        if (f.quoted && decimal_comma_number(f.text, with_point)) {
+            // A decimal comma in quotes cannot separate two fields: 3,"1,5".
+            row.numbers.push_back(std::strtod(with_point.c_str(), nullptr));
+            row.decimal_comma = true;
+            continue;
+        }
         if (label_field(f)) {
+            // A label ends the numbers; one before the first number is passed over ("3 Ann 1.5").
+            if (!row.numbers.empty()) break;
             // A text with a digit where the value stands ("4 I04", a label column taken as the
             // value) is no number: named, never read as its digits nor passed over in silence.
-            if (row.numbers.empty() && !f.quoted && has_digit(f.text) && !number_follows(fields, i + 1))
-                return named(row, f.text);
+            if (!f.quoted && has_digit(f.text)) return named(row, f.text);
             continue;
         }
         if (comma_pair(fields, i)) {

@@ -139,7 +139,7 @@ std::vector<Field> row_fields(std::string_view line, bool& decimal_commas) {
     std::vector<Field> fields = split_fields(line, sep);
     std::string with_point;
     for (Field& f : fields)
-        if (sep == ' ' && decimal_comma_number(f.text, with_point)) f.text = with_point, decimal_commas = true;
+        if ((sep == ' ' || f.quoted) && decimal_comma_number(f.text, with_point)) f.text = with_point, decimal_commas = true;
     while (!fields.empty() && trim(fields.back().text).empty()) fields.pop_back();
     return fields;
 }

@@ -30,8 +30,9 @@ bool holds_outside_quotes(std::string_view line, char wanted);
 char separator_of(std::string_view line);
 
 // The fields of a line under a row of names written by hand or by a tool: separated by tabs, by
-// commas where commas separate, else by blanks, a number written there with a decimal comma
-// ("3 1,5") then written with a point (`decimal_commas` set); no empty fields at the end.
+// commas where commas separate, else by blanks; a number written with a decimal comma between
+// blanks or in quotes ("3 1,5", 3,"1,5") then written with a point (`decimal_commas` set); no
+// empty fields at the end.
 std::vector<Field> row_fields(std::string_view line, bool& decimal_commas);
 
 // Whether field i and the digits right after its comma may be one number written with a decimal

@@ -95,6 +95,8 @@ std::vector<Shape> hand_written_shapes() {
         {"leading zeros", "01 0.5\n002 0.75\n", pair, pair},
         // All 13 numbers of a record: the measure anchors, the last (WEIGHT) weighs.
         {"13 numbers", "1 0.5 1 16 12 .6 .9 .1 .8 .2 0 .5 2.5\n", {{1, .5f}}, {{1, 2.5f}}},
+        // A label ends the numbers: one holding a number is no 13th number ("-2 hard").
+        {"12 numbers and a label", "1 0.5 1 16 12 .6 .9 .1 .8 .2 0 .5 R -2 hard\n", {{1, .5f}}, {{1, .5f}}},
         // Fields separated by ';' or tabs, or a line of an entry and one value: decimal commas,
         // said once for the file.
         {"semicolons", "3;1,5\n5;-0,25\n", {{3, 1.5f}, {5, -.25f}}, {{3, 1.5f}}, kCommas},
@@ -145,6 +147,9 @@ std::vector<Shape> hand_written_shapes() {
                                   "3,1.5,Enjoys reading\n5,0.25,Reads daily\n"})
             shapes.push_back({std::string(title) + " over " + lines, std::string(title) + "\n" + lines, three_five, three_five});
     shapes.push_back({"a title over decimal commas", "Aufgabe Wert\n3 1,5\n5 0,25\n", three_five, three_five, kCommas});
+    shapes.push_back({"decimal commas in quotes", "Item,Wert\n3,\"1,5\"\n5,\"0,25\"\n", three_five, three_five, kCommas});
+    // A first field named as an index is a row number beside a named entry.
+    shapes.push_back({"an index named idx", "idx,entry,measure\n0,3,1.5\n1,5,0.25\n", three_five, three_five});
     // A row of names whose rows do not hold its fields is a title: "5 .25 .19" has no entry after
     // a row number.
     shapes.push_back({"names over one more number", "item measure\n1 2 0.31\n5 0.25 0.19\n", {{1, 2.0f}, {5, .25f}},
@@ -374,6 +379,9 @@ TEST_F(FileShapes, StepFilesSavedAgainAnchorTheSameSteps) {
     // Decimal commas, semicolons, row numbers and exponents in a file written by hand.
     const std::string file = edit_file("sa.txt", "\"\";\"category\";\"value\"\n\"1\";1;-1,2\n\"2\";2;1e-1\n");
     expect_values(steps(file), {{2, -1.2f}, {3, .1f}}, "by hand");
+    // R's row names first, "cat" the category and "step" the value.
+    expect_values(steps(edit_file("cat.txt", "\"\",\"cat\",\"step\"\n\"1\",1,-1.2\n\"2\",2,0.1\n")), {{2, -1.2f}, {3, .1f}},
+                  "cat and step");
     EXPECT_TRUE(host.shows(" 2 STEPS ANCHORED FROM: " + file));
     EXPECT_TRUE(host.shows(" DECIMAL COMMAS READ AS DECIMAL POINTS IN: " + file));
 }
