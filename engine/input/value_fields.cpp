@@ -1,7 +1,6 @@
 #include "engine/input/value_fields.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/input/edit_files.h"
 #include "engine/input/measure_lines.h"
@@ -129,15 +128,17 @@ ValueRow named(ValueRow row, std::string bad, ValueRow::Doubt doubt = ValueRow::
     return row;
 }
 
+// A field where the entry stands that holds none: a negative or decimal number, an empty field or
+// a label reads as no entry; any other text with a digit ("3–5") names the line.
+ValueRow not_an_entry(const Field& f, ValueRow row) {
+    double v = 0;
+    if (!has_digit(f.text) || read_whole_number(f.text, v) || label_field(f)) return row;
+    return named(row, f.text);
+}
+
 // The entry and the numbers of the fields a row of names chose.
 ValueRow mapped_row(const std::vector<Field>& fields, std::size_t wanted, ValueRow row) {
-    if (!read_entry_text(trim(fields[0].text), true, row.first, row.last)) {
-        const std::string& e = fields[0].text;
-        double v = 0;
-        // A negative or decimal number, an empty field or a label is no entry.
-        if (!has_digit(e) || read_whole_number(e, v) || label_field(fields[0])) return row;
-        return named(row, e);
-    }
+    if (!read_entry_text(trim(fields[0].text), true, row.first, row.last)) return not_an_entry(fields[0], row);
     row.kind = ValueRow::Kind::Entry;
     for (std::size_t k = 1; k < fields.size() && row.numbers.size() < wanted; ++k) {
         // An emptied field, stars or NA: the entry has no value here.
@@ -170,9 +171,10 @@ ValueRow numbers_from(const std::vector<Field>& fields, std::size_t i, std::size
         const Field& f = fields[i];
         if (f.text == "-") continue;
         std::string with_point;
-        if (f.quoted && decimal_comma_number(f.text, with_point)) {
+        double v = 0;
+        if (f.quoted && decimal_comma_number(f.text, with_point) && read_whole_number(with_point, v)) {
             // A decimal comma in quotes cannot separate two fields: 3,"1,5".
-            row.numbers.push_back(std::strtod(with_point.c_str(), nullptr));
+            row.numbers.push_back(v);
             row.decimal_comma = true;
             continue;
         }
@@ -188,7 +190,6 @@ ValueRow numbers_from(const std::vector<Field>& fields, std::size_t i, std::size
             const std::string pair = f.text + "," + fields[i + 1].text;
             const bool alone = pair_alone(fields, i);
             const bool last = !number_follows(fields, i + 2);
-            double v = 0;
             if (alone && last && row.numbers.size() + 1 == wanted && read_whole_number(f.text + "." + fields[i + 1].text, v)) {
                 row.numbers.push_back(v);
                 row.decimal_comma = true;
@@ -198,7 +199,6 @@ ValueRow numbers_from(const std::vector<Field>& fields, std::size_t i, std::size
             const bool fields_meant = alone ? last && row.numbers.size() + 2 == wanted : comma_fields_alike;
             if (!fields_meant) return named(row, pair, ValueRow::Doubt::Comma);
         }
-        double v = 0;
         if (!read_whole_number(f.text, v)) return named(row, f.text);
         row.numbers.push_back(v);
     }
@@ -226,13 +226,7 @@ ValueRow entry_first(const std::vector<Field>& fields, std::size_t i, std::size_
                      bool dot_range) {
     ValueRow row;
     const std::size_t entry_at = i;
-    if (!read_entry(fields, i, dot_range, row.first, row.last)) {
-        const std::string& e = fields[entry_at].text;
-        double v = 0;
-        // A negative or decimal number first is no entry, as an empty field.
-        if (!has_digit(e) || read_whole_number(e, v)) return row;
-        return named(row, e);
-    }
+    if (!read_entry(fields, i, dot_range, row.first, row.last)) return not_an_entry(fields[entry_at], row);
     return numbers_from(fields, i, wanted, comma_fields_alike, row);
 }
 

@@ -150,10 +150,10 @@ std::vector<Shape> hand_written_shapes() {
     shapes.push_back({"decimal commas in quotes", "Item,Wert\n3,\"1,5\"\n5,\"0,25\"\n", three_five, three_five, kCommas});
     // A first field named as an index is a row number beside a named entry.
     shapes.push_back({"an index named idx", "idx,entry,measure\n0,3,1.5\n1,5,0.25\n", three_five, three_five});
-    // A row of names whose rows do not hold its fields is a title: "5 .25 .19" has no entry after
-    // a row number.
-    shapes.push_back({"names over one more number", "item measure\n1 2 0.31\n5 0.25 0.19\n", {{1, 2.0f}, {5, .25f}},
-                      {{1, 2.0f}, {5, .25f}}});
+    // A row of names whose rows do not hold its fields is a title: "5 -0.25 0.19" has no entry
+    // after a row number.
+    shapes.push_back({"names over one more number", "item measure\n1 2 0.31\n5 -0.25 0.19\n", {{1, 2.0f}, {5, -.25f}},
+                      {{1, 2.0f}}});
     // Entries written with decimals; a label with the entry's number sets it, among plain lines
     // too; where the number after it may be the entry as well the line is named.
     shapes.push_back({"entries with decimals", "4.00,-.75\n7.0,1.25\n", {{4, -.75f}, {7, 1.25f}}, {{7, 1.25f}}});
