@@ -23,7 +23,6 @@ namespace korvelan {
 
 namespace {
 
-constexpr char kCtrlZ = 26;
 constexpr std::size_t kLabelWidth = 20;
 // Chart names tried: "00Z", then 41Z, 42Z, ... ; the search gives up after this many.
 constexpr int kChartNameTries = 100;
@@ -36,25 +35,17 @@ std::size_t statistic_field(char column) {
 // The lines of a measure file, with the file errors reported.
 bool read_measure_lines(Run& run, const std::string& path, std::vector<std::string>& lines) {
     const int status = read_text_file_lines(run, path, lines);
-    // Taken by their fields, as a spreadsheet may have saved the file again.
-    if (status == 0) lines = lines_by_fields(lines).lines;
     if (status == 0) return true;
     report_file_error(run, path, status == -3 ? 'O' : 'R');
     return false;
 }
 
-// A side's measure file: its lines, its heading lines and the names of its column line.
-struct SideFile {
-    std::vector<std::string> lines;
-    std::vector<bool> heading;
-    FieldNames names;
-};
-
-SideFile side_file(std::vector<std::string> lines, char column) {
-    SideFile f{std::move(lines), {}, {}};
-    f.heading = measure_heading_flags(f.lines);
-    f.names = field_names(f.lines, f.heading, column == 'M' ? "MEASURE" : column == 'I' ? "IN.MSQ" : "OUT.MSQ");
-    return f;
+// A side's measure file, taken by its fields as a spreadsheet may have saved it again: its lines,
+// its heading lines and the names of its column line.
+ValueFile side_file(const std::vector<std::string>& lines, char column) {
+    return value_file(lines, column == 'M'   ? ValueKind::Measure
+                             : column == 'I' ? ValueKind::InfitMnsq
+                                             : ValueKind::OutfitMnsq);
 }
 
 // The entries of one line, the statistic they take and the label. `readable` is false when the
@@ -72,12 +63,12 @@ struct SideEntries {
 // heading written by hand or by R or pandas ("","entry","measure"), whose row number is passed
 // over. Under such a heading the statistic is the field it names; one that names only a measure
 // (or a "value") gives no fit statistics. Any other line is read by its layout.
-bool side_entries(const SideFile& f, std::size_t k, bool items, char column, SideEntries& out) {
+bool side_entries(const ValueFile& f, std::size_t k, bool items, char column, SideEntries& out) {
     const FieldNames& names = f.names;
-    if (f.heading[k] || (names.found && k == names.heading_line)) return false;
+    if (f.skipped(k)) return false;
     MeasureLine l;
     if (names.found && (!names.program || !names.standard) && k > names.heading_line) {
-        const ValueRow row = read_value_row(f.lines[k], names, 1);
+        const ValueRow row = read_value_row(f.plain.lines[k], names, 1);
         if (row.kind == ValueRow::Kind::Nothing || row.first < 1) return false;
         out.first = row.first;
         out.last = std::max(row.first, row.last);
@@ -86,10 +77,10 @@ bool side_entries(const SideFile& f, std::size_t k, bool items, char column, Sid
         out.value = out.readable ? static_cast<float>(row.numbers[0]) : 0.0f;
         out.label = row.label;
         // A hand-written heading without NAME: the label stands where a line made by hand has it.
-        if (!names.program && names.label < 0 && parse_measure_line(f.lines[k], items, l)) out.label = l.label;
+        if (!names.program && names.label < 0 && parse_measure_line(f.plain.lines[k], items, l)) out.label = l.label;
         return true;
     }
-    if (!parse_measure_line(f.lines[k], items, l)) return false;
+    if (!parse_measure_line(f.plain.lines[k], items, l)) return false;
     out.first = l.first;
     out.last = l.last;
     out.readable = measure_line_value(l, statistic_field(column), out.value);
@@ -97,18 +88,18 @@ bool side_entries(const SideFile& f, std::size_t k, bool items, char column, Sid
     return true;
 }
 
-std::int64_t largest_entry(const SideFile& f, char column) {
+std::int64_t largest_entry(const ValueFile& f, char column) {
     std::int64_t n = 0;
     SideEntries l;
-    for (std::size_t k = 0; k < f.lines.size(); ++k)
+    for (std::size_t k = 0; k < f.plain.lines.size(); ++k)
         if (side_entries(f, k, false, column, l)) n = std::max<std::int64_t>(n, std::max(l.first, l.last));
     return n;
 }
 
-void take_file(const SideFile& f, bool items, char column, bool left, std::vector<ComparedEntry>& entries) {
+void take_file(const ValueFile& f, bool items, char column, bool left, std::vector<ComparedEntry>& entries) {
     const int n = static_cast<int>(entries.size());
     SideEntries l;
-    for (std::size_t k = 0; k < f.lines.size(); ++k) {
+    for (std::size_t k = 0; k < f.plain.lines.size(); ++k) {
         if (!side_entries(f, k, items, column, l) || l.first > n) continue;
         // An entry without a measure, or a statistic of stars or an empty cell, cannot be
         // compared: its entries are counted out.
@@ -233,10 +224,9 @@ int read_text_file_lines(Run& run, const std::string& path, std::vector<std::str
     std::string line;
     int status = 0;
     while ((status = file.next(line)) == 0) {
-        const std::size_t end = line.find(kCtrlZ);
-        if (end != std::string::npos) line.resize(end);
+        const bool end = cut_at_end_mark(line);
         if (!line.empty()) lines.push_back(line);
-        if (end != std::string::npos) break;
+        if (end) break;
     }
     return run.rs.io_status = status > 0 ? status : 0;
 }
@@ -245,7 +235,7 @@ void compare_measure_files(Run& run) {
     const ComparisonSettings& s = run.rs.comparison;
     std::vector<std::string> left_lines, right_lines;
     std::int64_t n = s.side == 'I' ? run.arrays.items : s.side == 'P' ? run.arrays.persons : 0;
-    SideFile left, right;
+    ValueFile left, right;
     if (s.side != 'I' && s.side != 'P') {
         if (!read_measure_lines(run, s.left_path, left_lines)) return;
         left = side_file(std::move(left_lines), s.column);
@@ -267,7 +257,7 @@ void compare_measure_files(Run& run) {
     if (!read_measure_lines(run, s.right_path, right_lines)) return;
     right = side_file(std::move(right_lines), s.column);
     bool left_items = false, right_items = false;
-    file_kinds(s.side, left.lines, right.lines, left_items, right_items);
+    file_kinds(s.side, left.plain.lines, right.plain.lines, left_items, right_items);
     if (s.side == 'L') take_file(left, left_items, s.column, true, entries);
     take_file(right, right_items, s.column, false, entries);
     take_analysis(run, s.side, s.column, entries);

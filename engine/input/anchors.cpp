@@ -6,7 +6,6 @@
 #include "engine/input/value_fields.h"
 #include "engine/input/value_file_tally.h"
 #include "engine/run/file_units.h"
-#include "engine/run/keyword_table.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/numtext.h"
@@ -23,16 +22,6 @@ struct EntryValue {
     int status = -1;
 };
 
-// The file as the run's messages name it: as the user named it, or, for a scratch copy of an
-// in-line list or a file built from label columns, by the keyword that asked for it ("IWEIGHT="),
-// the scratch name being no name the user knows.
-std::string shown_file_name(std::string_view name, std::string ControlVariables::*keyword_field) {
-    if (!is_run_work_file(name)) return std::string(trim(name));
-    for (const KeywordRule& rule : keyword_table())
-        if (rule.field.text == keyword_field && rule.keyword != nullptr) return rule.keyword;
-    return std::string(trim(name));
-}
-
 // Reads the value lines of an anchor, weight or pivot file and hands each usable one to `use`,
 // which returns how many entries it set. The file is taken by its fields as the tool that wrote
 // it laid them out (value_fields.h). A record of a measure file read back (any layout, with or
@@ -40,26 +29,21 @@ std::string shown_file_name(std::string_view name, std::string ControlVariables:
 // (0: none, a pivot file); the writer's headings are known by their shape, a ";" record is a
 // comment as every ";" line, and a record of an entry without a measure is left out and counted.
 // Any other line is an entry and a value, as in a file made by hand, its fields named by a row of
-// names when the file has one (the value's name: `value_name`); a line whose value is no number
-// is named and sets nothing.
+// names when the file has one that names the entry and the value of `kind`; a line that cannot
+// be read for sure is named and sets nothing.
 template <typename Use>
 FileTally read_value_lines(Run& run, std::string_view name, std::string_view shown, std::int32_t n,
-                           std::size_t field, std::string_view value_name, Use use) {
+                           std::size_t field, ValueKind kind, Use use) {
     const std::vector<std::string> raw = read_edit_file_lines(run, name);
-    const FieldLines file = lines_by_fields(raw);
-    const std::vector<std::string>& lines = file.lines;
-    const std::vector<bool> heading = measure_heading_flags(lines);
-    const FieldNames names = field_names(lines, heading, value_name);
-    FileTally tally;
-    tally.shown = std::string(shown);
-    tally.holds_semicolon = file.holds_semicolon;
-    tally.decimal_commas = file.decimal_commas;
+    const ValueFile file = value_file(raw, kind);
+    const std::vector<std::string>& lines = file.plain.lines;
+    FileTally tally = file_tally(file, shown);
     MeasureLine record;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (heading[k] || (names.found && k == names.heading_line)) continue;
-        const bool under_names = names.found && k > names.heading_line;
+        if (file.skipped(k)) continue;
+        const FieldNames& names = file.names_of(k);
         // Records of a measure file whose columns were moved are read by their names.
-        const bool by_names = under_names && names.program && !names.standard;
+        const bool by_names = names.found && names.program && !names.standard;
         if (field > 0 && !by_names && parse_measure_line(lines[k], false, record) && record.record) {
             tally.value_lines = true;
             float value = 0;
@@ -72,7 +56,7 @@ FileTally read_value_lines(Run& run, std::string_view name, std::string_view sho
         }
         std::string text = lines[k];
         text.resize(character_offset(text, kEditLineWidth));
-        const ValueRow row = read_value_row(text, under_names ? names : FieldNames{}, 1);
+        const ValueRow row = read_value_row(text, names, 1);
         if (row.kind == ValueRow::Kind::Named) name_value_line(run, tally, k + 1, raw[k], row);
         if (row.kind != ValueRow::Kind::Entry || row.value_missing) continue;
         if (row.first >= 1) tally.value_lines = true;
@@ -119,7 +103,7 @@ void read_anchor_lines(Run& run, const AnchorTarget& t, std::string_view name) {
         run, name,
         shown_file_name(name, t.side == EntitySide::Items ? &ControlVariables::iafile
                                                           : &ControlVariables::pafile),
-        t.n, kMeasureField, "MEASURE", [&](const EntryValue& ev, const std::string&) {
+        t.n, kMeasureField, ValueKind::Measure, [&](const EntryValue& ev, const std::string&) {
             std::int64_t anchored = 0;
             if (ev.first < 1 || ev.first > t.n || ev.status != 0) return anchored;
             const float logit = entry_anchor_to_logits(t.units, ev.value);
@@ -202,7 +186,7 @@ std::int16_t read_weight_file(Run& run, std::vector<float>& weights, std::int32_
     const FileTally tally = read_value_lines(
         run, file_name,
         shown_file_name(file_name, items ? &ControlVariables::iweight : &ControlVariables::pweight),
-        n, kWeightField, "WEIGHT", [&](const EntryValue& ev, const std::string& line) {
+        n, kWeightField, ValueKind::Weight, [&](const EntryValue& ev, const std::string& line) {
             std::int64_t set = 0;
             if (ev.first < 1 || ev.first > n || ev.status != 0) return set;
             if (ev.value < 0.0f) {
@@ -237,7 +221,7 @@ void read_pivot_file(Run& run, const std::vector<std::int32_t>& item_group, std:
     offer_in_edit_menu(run, msg::kMenuPivotFile, file_name);
     // The first pivot given for a group holds.
     FileTally tally = read_value_lines(
-        run, file_name, shown_file_name(file_name, &ControlVariables::pivot), ni, 0, "",
+        run, file_name, shown_file_name(file_name, &ControlVariables::pivot), ni, 0, ValueKind::Pivot,
         [&](const EntryValue& ev, const std::string&) {
             std::int64_t set = 0;
             if (ev.first < 1 || ev.first > ni) return set;

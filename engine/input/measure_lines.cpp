@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/input/edit_files.h"
+#include "engine/input/value_fields.h"
+#include "engine/input/value_tokens.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/numtext.h"
 
@@ -101,17 +104,8 @@ std::string label_from(std::string_view line, std::size_t column) {
 // The fields of a separated line: tabs separate them in a line that holds a tab outside double
 // quotes (a spreadsheet that saves such a file again drops the quotes around a label with a
 // comma), else commas; the quotes around a field go and a doubled quote inside it stands for one.
-bool tab_outside_quotes(std::string_view line) {
-    bool inside = false;
-    for (const char c : line) {
-        if (c == '"') inside = !inside;
-        if (c == '\t' && !inside) return true;
-    }
-    return false;
-}
-
 std::vector<std::string> separated_fields(std::string_view line) {
-    const char separator = tab_outside_quotes(line) ? '\t' : ',';
+    const char separator = holds_outside_quotes(line, '\t') ? '\t' : ',';
     std::vector<std::string> fields(1);
     bool inside = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -173,9 +167,16 @@ std::vector<std::string_view> tokens_of(std::string_view text) {
 // the front of the line before `text`.
 std::string free_label(std::string_view text, std::size_t shift) {
     const std::vector<std::string_view> tokens = tokens_of(text);
+    // A label written before the entry: the words before it.
+    if (!tokens.empty() && !has_digit(tokens[0])) {
+        std::size_t k = 0;
+        while (k < tokens.size() && !has_digit(tokens[k])) ++k;
+        return std::string(trim(text.substr(0, k < tokens.size() ? static_cast<std::size_t>(tokens[k].data() - text.data())
+                                                                 : text.size())));
+    }
     std::size_t k = tokens.empty() ? 0 : 1;
-    float v = 0;
-    while (k < tokens.size() && k <= kMeasureLineFields && parse_real_from_text(tokens[k], v) == 0) ++k;
+    double v = 0;
+    while (k < tokens.size() && k <= kMeasureLineFields && read_whole_number(tokens[k], v)) ++k;
     if (k + 1 < tokens.size() && tokens[k].size() == 1 && model_code(tokens[k][0]) &&
         (k == kMeasureLineFields + 1 ||
          static_cast<std::size_t>(tokens[k].data() - text.data()) + shift == kModelColumn))
@@ -184,26 +185,28 @@ std::string free_label(std::string_view text, std::size_t shift) {
     return std::string(trim(text.substr(static_cast<std::size_t>(tokens[k].data() - text.data()))));
 }
 
-// A free line: its first field (after a ";" mark) must be an entry number or range, so that
-// heading and date lines count for nothing; the numbers after it are separated by blanks.
+// A free line, read by the rule of every value line (value_fields.h): the entry, the numbers
+// after it as tools write them, and the label. A line that holds no entry, or that the rule
+// names, gives none.
 bool parse_free_line(std::string_view text, MeasureLine& out) {
     const std::size_t shift = !text.empty() && text.front() == ';' ? 1 : 0;
     text.remove_prefix(shift);
-    const std::vector<std::string_view> tokens = tokens_of(text);
-    if (tokens.empty() || !parse_entry_field(tokens[0], false, out.first, out.last) || out.first < 1) return false;
-    out.label = free_label(text, shift);
-    std::size_t numbers_after_entry = 0;
-    float v = 0;
-    while (numbers_after_entry + 1 < tokens.size() &&
-           parse_real_from_text(tokens[numbers_after_entry + 1], v) == 0)
-        ++numbers_after_entry;
-    out.record = numbers_after_entry >= kMeasureLineFields - 1;
+    ValueRow row = read_value_row(text, FieldNames{}, kMeasureLineFields - 1);
+    // All the numbers of a record: field 3 is the entry's status.
+    out.record = row.kind == ValueRow::Kind::Entry && !row.value_missing;
+    // A line the rule cannot read whole gives its measure as a line of an entry and one value
+    // does ("3 1,5").
+    if (row.kind != ValueRow::Kind::Entry) row = read_value_row(text, FieldNames{}, 1);
+    if (row.kind != ValueRow::Kind::Entry || row.first < 1) return false;
+    out.first = row.first;
+    out.last = row.last;
+    // A number the line does not hold is no value.
+    std::fill(out.values.begin(), out.values.end(), std::numeric_limits<float>::quiet_NaN());
+    out.values[0] = static_cast<float>(row.first);
+    for (std::size_t f = 0; f < row.numbers.size(); ++f) out.values[f + 1] = static_cast<float>(row.numbers[f]);
     out.flagged = shift == 1;
-    std::string numbers(text);
-    int status = 0;
-    std::string rest;
-    split_entry_and_value(numbers, out.first, out.values, status, rest, out.last);
-    return status == 0 && out.first >= 1;
+    out.label = free_label(text, shift);
+    return true;
 }
 
 // Whether a line is separated by commas or tabs: its fields are those of a measure record or

@@ -41,6 +41,13 @@ struct StepContext {
             return 0;
         return static_cast<std::size_t>(s);
     }
+    // The bottom category of group g: the lowest value its codes score (0 when they are not known).
+    std::int32_t bottom(std::int32_t g) const {
+        const auto* scored = layout.scored_values;
+        if (!scored || !valid_group(g) || static_cast<std::size_t>(g) >= scored->size()) return 0;
+        const std::vector<bool>& values = (*scored)[static_cast<std::size_t>(g)];
+        return static_cast<std::int32_t>(std::find(values.begin(), values.end(), true) - values.begin());
+    }
     // The lowest value the codes of group g score when value k is not one of them; -1 when k is
     // scored (or the scored values are not known).
     std::int32_t unscored_value_floor(std::int32_t g, std::int32_t k) const {
@@ -48,8 +55,7 @@ struct StepContext {
         if (!scored || !valid_group(g) || static_cast<std::size_t>(g) >= scored->size() || k < 0) return -1;
         const std::vector<bool>& values = (*scored)[static_cast<std::size_t>(g)];
         if (static_cast<std::size_t>(k) < values.size() && values[static_cast<std::size_t>(k)]) return -1;
-        const auto lowest = std::find(values.begin(), values.end(), true);
-        return static_cast<std::int32_t>(lowest - values.begin());
+        return bottom(g);
     }
 };
 
@@ -165,27 +171,22 @@ bool anchor_step_from_line(StepContext& c, std::int32_t g, std::int32_t k, const
 
 // The step anchor file, read by its fields as the anchor files are: with one group each line
 // names a category and its value, with several an item (standing for its group), a category and
-// a value. The reading ends with the line that says how many steps it anchored.
+// a value. The reading ends with the line that says how many steps it anchored: the bottom
+// category of a group, which has no step, is not counted.
 void read_step_anchor_file(StepContext& c, const std::string& name) {
     show_window_line(c.run, std::string(msg::kStepAnchorsFrom) + std::string(trim(name)));
     offer_in_edit_menu(c.run, msg::kMenuStepAnchor, name);
     const std::vector<std::string> raw = read_edit_file_lines(c.run, name);
-    const FieldLines file = lines_by_fields(raw);
-    const std::vector<bool> heading = measure_heading_flags(file.lines);
-    const FieldNames names = field_names(file.lines, heading, "");
-    FileTally tally;
-    tally.shown = std::string(trim(name));
-    tally.holds_semicolon = file.holds_semicolon;
-    tally.decimal_commas = file.decimal_commas;
+    const ValueFile file = value_file(raw, c.one_group() ? ValueKind::Step : ValueKind::ItemStep);
+    FileTally tally = file_tally(file, shown_file_name(name, &ControlVariables::safile));
     std::vector<std::size_t> anchored;
     AnchorSource from{name, 0};
-    for (std::size_t line = 0; line < file.lines.size(); ++line) {
+    for (std::size_t line = 0; line < file.plain.lines.size(); ++line) {
         from.line = static_cast<int>(line + 1);
-        if (heading[line] || (names.found && line == names.heading_line)) continue;
-        std::string text = file.lines[line];
+        if (file.skipped(line)) continue;
+        std::string text = file.plain.lines[line];
         text.resize(character_offset(text, kEditLineWidth));
-        const ValueRow row =
-            read_value_row(text, names.found && line > names.heading_line ? names : FieldNames{}, c.one_group() ? 1 : 2);
+        const ValueRow row = read_value_row(text, file.names_of(line), c.one_group() ? 1 : 2);
         if (row.kind == ValueRow::Kind::Named) name_value_line(c.run, tally, line + 1, raw[line], row);
         if (row.kind != ValueRow::Kind::Entry) continue;
         tally.decimal_commas = tally.decimal_commas || row.decimal_comma;
@@ -203,7 +204,8 @@ void read_step_anchor_file(StepContext& c, const std::string& name) {
         for (const auto& [g, k] : steps) {
             if (!anchor_step_from_line(c, g, k, row, from)) continue;
             const std::size_t s = c.slot(g, k);
-            if (std::find(anchored.begin(), anchored.end(), s) == anchored.end()) anchored.push_back(s);
+            if (k != c.bottom(g) && std::find(anchored.begin(), anchored.end(), s) == anchored.end())
+                anchored.push_back(s);
         }
     }
     tally.set = static_cast<std::int64_t>(anchored.size());

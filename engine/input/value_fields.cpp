@@ -1,122 +1,19 @@
 #include "engine/input/value_fields.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
+#include "engine/input/edit_files.h"
+#include "engine/input/measure_lines.h"
+#include "engine/input/value_tokens.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/numtext.h"
+#include "engine/run/text_columns.h"
 
 namespace korvelan {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool all_digits(std::string_view t) { return !t.empty() && std::all_of(t.begin(), t.end(), is_digit); }
-bool has_digit(std::string_view t) { return std::any_of(t.begin(), t.end(), is_digit); }
-
-// A field of a line: its text without the quotes around it, and whether it was quoted.
-struct Field {
-    std::string text;
-    bool quoted = false;
-    std::size_t group = 0;     // the blank-separated group the field stands in
-    bool comma_after = false;  // a comma follows it within its group
-};
-
-// The fields of a line split at `sep` outside double quotes (a doubled quote inside stands for
-// one). With `sep` a blank, blanks and tabs separate and empty fields that were not quoted go.
-std::vector<Field> split_fields(std::string_view line, char sep) {
-    std::vector<Field> fields(1);
-    bool inside = false;
-    const bool blanks = sep == ' ';
-    auto ends_field = [&](char c) { return blanks ? (c == ' ' || c == '\t') : c == sep; };
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inside) {
-            if (c != '"') fields.back().text += c;
-            else if (i + 1 < line.size() && line[i + 1] == '"') fields.back().text += line[++i];
-            else inside = false;
-        } else if (c == '"') {
-            inside = fields.back().quoted = true;
-        } else if (ends_field(c)) {
-            fields.emplace_back();
-        } else {
-            fields.back().text += c;
-        }
-    }
-    for (Field& f : fields)
-        if (!f.quoted) f.text = std::string(trim(f.text));
-    if (blanks)
-        fields.erase(std::remove_if(fields.begin(), fields.end(),
-                                    [](const Field& f) { return f.text.empty() && !f.quoted; }),
-                     fields.end());
-    for (std::size_t k = 0; k < fields.size(); ++k) fields[k].group = k;
-    return fields;
-}
-
-// Whether the line holds the character outside double quotes.
-bool holds_outside_quotes(std::string_view line, char wanted) {
-    bool inside = false;
-    for (const char c : line) {
-        if (c == '"') inside = !inside;
-        else if (c == wanted && !inside) return true;
-    }
-    return false;
-}
-
-// The fields of a line written by hand: blanks separate groups, commas the fields of a group;
-// double quotes hold a text together and go.
-std::vector<Field> hand_fields(std::string_view line) {
-    std::vector<Field> fields;
-    Field f;
-    bool inside = false, open = false;
-    std::size_t group = 0;
-    auto close = [&](bool comma) {
-        if (open && (!f.text.empty() || f.quoted)) {
-            f.group = group;
-            f.comma_after = comma;
-            fields.push_back(f);
-        }
-        f = Field{};
-        open = false;
-    };
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inside) {
-            if (c != '"') f.text += c;
-            else if (i + 1 < line.size() && line[i + 1] == '"') f.text += line[++i];
-            else inside = false;
-        } else if (c == '"') {
-            inside = f.quoted = open = true;
-        } else if (c == ',') {
-            close(true);
-        } else if (c == ' ' || c == '\t') {
-            if (open) {
-                close(false);
-                ++group;
-            }
-        } else {
-            f.text += c;
-            open = true;
-        }
-    }
-    close(false);
-    return fields;
-}
-
-// A number written with a decimal comma ("-0,25", ",5", "1,5e-3"): the same text with a point.
-bool decimal_comma_number(std::string_view text, std::string& with_point) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos ||
-        text.find('.') != std::string_view::npos || (comma > 0 && !is_digit(text[comma - 1]) && text[comma - 1] != '-') ||
-        comma + 1 >= text.size() || !is_digit(text[comma + 1]))
-        return false;
-    with_point = std::string(text);
-    with_point[comma] = '.';
-    double v = 0;
-    return read_whole_number(with_point, v);
-}
+// ---- the lines made plain ----------------------------------------------------------------------
 
 // A file whose fields are separated by ';': some line has a ';' right after a first field of one
 // word or a quoted text ("3;1,5", "item;measure", "\";\";ENTRY"). A ';' first on its line, or
@@ -145,9 +42,17 @@ bool semicolon_separated(const std::vector<std::string>& raw) {
     return false;
 }
 
+// In a file separated by ';', a line that begins with ';' is a comment, unless it is a row of
+// names whose first field is empty, as pandas writes its index's place (";item;measure").
+bool names_after_semicolon(std::string_view line) {
+    const std::vector<Field> fields = split_fields(line, ';');
+    if (fields.size() < 2 || !fields.front().text.empty() || has_digit(line)) return false;
+    return std::any_of(line.begin(), line.end(), is_letter);
+}
+
 // The fields of a separated line made plain: decimal commas written with a point (in a file that
 // separates its fields by ';' or tabs), the empty fields that end the line gone, joined by `join`.
-std::string plain_fields(std::string_view line, char sep, char join, bool& decimal_commas) {
+std::string joined_fields(std::string_view line, char sep, char join, bool& decimal_commas) {
     std::vector<Field> fields = split_fields(line, sep);
     std::string with_point;
     for (Field& f : fields) {
@@ -173,50 +78,138 @@ std::string plain_fields(std::string_view line, char sep, char join, bool& decim
     return out;
 }
 
-std::string upper(std::string_view text) {
-    std::string u(trim(text));
-    uppercase_whole_string(u);
-    return u;
-}
-
-int field_named(const std::vector<Field>& names, std::initializer_list<std::string_view> wanted) {
-    for (std::size_t k = 0; k < names.size(); ++k)
-        for (const std::string_view w : wanted)
-            if (upper(names[k].text) == w) return static_cast<int>(k);
-    return -1;
-}
-
-char separator_of(std::string_view line) {
-    if (holds_outside_quotes(line, '\t')) return '\t';
-    if (holds_outside_quotes(line, ',')) return ',';
-    return ' ';
-}
-
-// A row of names: two fields or more, none holding a digit, and some a letter.
-bool names_row(const std::vector<Field>& fields) {
-    if (fields.size() < 2) return false;
-    bool letter = false;
-    for (const Field& f : fields) {
-        if (has_digit(f.text)) return false;
-        letter = letter || std::any_of(f.text.begin(), f.text.end(), is_letter);
+// No-break spaces (U+00A0 and the narrow U+202F in UTF-8, or the byte 0xA0 of a one-byte code
+// page outside any UTF-8 character) are blanks.
+std::string breaking_spaces(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t n = utf8_character_size(line, i);
+        const std::string_view c = line.substr(i, n);
+        out += c == "\xC2\xA0" || c == "\xE2\x80\xAF" || c == "\xA0" ? std::string_view(" ") : c;
+        i += n;
     }
-    return letter;
+    return out;
 }
 
-// A field that is a label, passed over before the entry and between numbers: no digit in it, a
-// letter first, or a quoted text that is no number.
-bool label_field(const Field& f) {
+// ---- a line read under a row of names ------------------------------------------------------------
+
+// The fields of a line under a row of names: the entry, then the numbers wanted. Empty when the
+// line has not the fields of the names.
+std::vector<Field> named_fields(std::string_view text, const FieldNames& names, ValueRow& row) {
+    std::vector<Field> all = names.program ? split_fields(text, names.separator) : row_fields(text, row.decimal_comma);
+    const auto at = [](int k) { return static_cast<std::size_t>(k); };
+    int last_needed = std::max(names.entry, names.status);
+    for (const int f : names.numbers) last_needed = std::max(last_needed, f);
+    if (names.program) {
+        // Empty fields that ended a record are gone (lines_by_fields): a record that still reaches
+        // past its entry, numbers and status has them back. A comment has none.
+        const bool comment = trim(text).starts_with(';') && (names.flag != 0 || trim(all.front().text) != ";");
+        if (!comment && all.size() < names.count && all.size() > at(last_needed)) all.resize(names.count);
+        if (all.size() != names.count) return {};
+    } else {
+        // A line cut short of a named number has it empty.
+        if (all.size() > at(names.entry)) all.resize(std::max(all.size(), at(last_needed) + 1));
+    }
+    if (at(names.entry) >= all.size()) return {};
+    std::vector<Field> fields{all[at(names.entry)]};
+    for (const int f : names.numbers) fields.push_back(f >= 0 ? all[at(f)] : Field{});
+    double status = 0;
+    row.without_measure = names.status >= 0 && read_whole_number(all[at(names.status)].text, status) && status < -1.0;
+    row.flagged = names.flag >= 0 && trim(all[at(names.flag)].text) == ";";
+    if (names.label >= 0 && at(names.label) < all.size()) row.label = std::string(trim_right(all[at(names.label)].text));
+    return fields;
+}
+
+ValueRow named(ValueRow row, std::string bad, ValueRow::Doubt doubt = ValueRow::Doubt::NoNumber) {
+    row.kind = ValueRow::Kind::Named;
+    row.doubt = doubt;
+    row.bad = std::move(bad);
+    return row;
+}
+
+// A field where the entry stands that holds none: a negative or decimal number, an empty field or
+// a label reads as no entry; any other text with a digit ("3–5") names the line.
+ValueRow not_an_entry(const Field& f, ValueRow row) {
     double v = 0;
-    if (!has_digit(f.text)) return true;
-    if (read_whole_number(f.text, v)) return false;
-    return is_letter(f.text.front()) || f.quoted;
+    if (!has_digit(f.text) || read_whole_number(f.text, v) || label_field(f)) return row;
+    return named(row, f.text);
 }
 
-// The entry of a row from field `i` on ("3", "+3", "3-5", "3 - 5", "3- 5", "3.5" a range); `i`
-// then stands after it. False when the fields hold no entry.
-bool read_entry(const std::vector<Field>& fields, std::size_t& i, int& first, int& last) {
+// The entry and the numbers of the fields a row of names chose.
+ValueRow mapped_row(const std::vector<Field>& fields, std::size_t wanted, ValueRow row) {
+    if (!read_entry_text(trim(fields[0].text), true, row.first, row.last)) return not_an_entry(fields[0], row);
+    row.kind = ValueRow::Kind::Entry;
+    for (std::size_t k = 1; k < fields.size() && row.numbers.size() < wanted; ++k) {
+        // An emptied field, stars or NA: the entry has no value here.
+        if (no_value_field(fields[k].text)) break;
+        double v = 0;
+        if (!read_whole_number(fields[k].text, v)) return named(row, fields[k].text);
+        row.numbers.push_back(v);
+    }
+    row.value_missing = row.numbers.size() < wanted;
+    return row;
+}
+
+// ---- a line read by the edit files' rule ---------------------------------------------------------
+
+// Whether a field from `from` on holds a number (a field that is no label).
+bool number_follows(const std::vector<Field>& fields, std::size_t from) {
+    for (std::size_t k = from; k < fields.size(); ++k)
+        if (fields[k].text != "-" && !label_field(fields[k])) return true;
+    return false;
+}
+
+// The numbers after the entry, from field i on, up to a label after them. A pair "1,5" standing
+// alone between blanks as the last number is one number with a decimal comma where that
+// completes the line, two fields where they do; a pair among fields that commas separate is two
+// fields where every comma line has as many fields. Else the line is named.
+ValueRow numbers_from(const std::vector<Field>& fields, std::size_t i, std::size_t wanted, bool comma_fields_alike,
+                      ValueRow row) {
+    row.kind = ValueRow::Kind::Entry;
+    for (; i < fields.size() && row.numbers.size() < wanted; ++i) {
+        const Field& f = fields[i];
+        if (f.text == "-") continue;
+        std::string with_point;
+        double v = 0;
+        if (f.quoted && decimal_comma_number(f.text, with_point) && read_whole_number(with_point, v)) {
+            // A decimal comma in quotes cannot separate two fields: 3,"1,5".
+            row.numbers.push_back(v);
+            row.decimal_comma = true;
+            continue;
+        }
+        if (label_field(f)) {
+            // A label ends the numbers; one before the first number is passed over ("3 Ann 1.5").
+            if (!row.numbers.empty()) break;
+            // A text with a digit where the value stands ("4 I04", a label column taken as the
+            // value) is no number: named, never read as its digits nor passed over in silence.
+            if (!f.quoted && has_digit(f.text)) return named(row, f.text);
+            continue;
+        }
+        if (comma_pair(fields, i)) {
+            const std::string pair = f.text + "," + fields[i + 1].text;
+            const bool alone = pair_alone(fields, i);
+            const bool last = !number_follows(fields, i + 2);
+            if (alone && last && row.numbers.size() + 1 == wanted && read_whole_number(f.text + "." + fields[i + 1].text, v)) {
+                row.numbers.push_back(v);
+                row.decimal_comma = true;
+                ++i;
+                continue;
+            }
+            const bool fields_meant = alone ? last && row.numbers.size() + 2 == wanted : comma_fields_alike;
+            if (!fields_meant) return named(row, pair, ValueRow::Doubt::Comma);
+        }
+        if (!read_whole_number(f.text, v)) return named(row, f.text);
+        row.numbers.push_back(v);
+    }
+    row.value_missing = row.numbers.size() < wanted;
+    return row;
+}
+
+// The entry of a line from field i on ("3", "+3", "3-5", "3 - 5", "3- 5", "4.00", and with
+// `dot_range` "3.5" a range); `i` then stands after it. False when the fields hold no entry.
+bool read_entry(const std::vector<Field>& fields, std::size_t& i, bool dot_range, int& first, int& last) {
     std::string entry = fields[i].text;
-    if (entry.size() > 1 && entry.front() == '+') entry.erase(0, 1);
     ++i;
     if (all_digits(entry) && i + 1 < fields.size() && fields[i].text == "-" && all_digits(fields[i + 1].text)) {
         entry += "-" + fields[i + 1].text;
@@ -225,64 +218,58 @@ bool read_entry(const std::vector<Field>& fields, std::size_t& i, int& first, in
                i < fields.size() && all_digits(fields[i].text)) {
         entry += fields[i++].text;
     }
-    if (parse_entry_field(entry, true, first, last)) return true;
-    // A whole number in exponent form, as numpy writes every number ("3.000e+00").
-    double v = 0;
-    if (entry.find_first_of("eE") == std::string::npos || !read_whole_number(entry, v) || v < 1 ||
-        v > 1e9 || v != static_cast<double>(static_cast<int>(v)))
-        return false;
-    first = last = static_cast<int>(v);
-    return true;
+    return read_entry_text(entry, dot_range, first, last);
 }
 
-// The fields of a row under a row of names: the entry, the value, then the fields after the
-// entry in their order. Empty when the row has not the fields of the names.
-std::vector<Field> named_fields(std::string_view text, const FieldNames& names, ValueRow& row) {
-    std::vector<Field> all = split_fields(text, names.separator);
-    const auto at = [](int k) { return static_cast<std::size_t>(k); };
-    // Empty fields that ended a row are gone (lines_by_fields): a row that still reaches past its
-    // entry, value and status has them back. A comment has none.
-    const bool comment = trim(text).starts_with(';') && (names.flag != 0 || trim(all.front().text) != ";");
-    if (!comment && all.size() < names.count &&
-        all.size() > at(std::max({names.entry, names.value, names.status})))
-        all.resize(names.count);
-    if (all.size() != names.count || at(names.entry) >= all.size() ||
-        (names.value >= 0 && at(names.value) >= all.size()))
-        return {};
-    std::vector<Field> fields{all[at(names.entry)], names.value >= 0 ? all[at(names.value)] : Field{}};
-    for (std::size_t k = at(names.entry) + 1; k < all.size(); ++k)
-        if (k != at(names.value) && static_cast<int>(k) != names.status) fields.push_back(all[k]);
-    double status = 0;
-    row.without_measure = names.status >= 0 && read_whole_number(all[at(names.status)].text, status) && status < -1.0;
-    row.flagged = names.flag >= 0 && trim(all[at(names.flag)].text) == ";";
-    if (names.label >= 0) row.label = std::string(trim_right(all[at(names.label)].text));
-    for (std::size_t k = 0; k < fields.size(); ++k) fields[k].group = k, fields[k].comma_after = false;
-    return fields;
+// The line read from field i on with the entry first.
+ValueRow entry_first(const std::vector<Field>& fields, std::size_t i, std::size_t wanted, bool comma_fields_alike,
+                     bool dot_range) {
+    ValueRow row;
+    const std::size_t entry_at = i;
+    if (!read_entry(fields, i, dot_range, row.first, row.last)) return not_an_entry(fields[entry_at], row);
+    return numbers_from(fields, i, wanted, comma_fields_alike, row);
 }
 
-// Whether a field and the digits after its comma are the number of a decimal comma: digits
-// (after a sign) and digits, within one group of the line.
-bool comma_pair(const std::vector<Field>& fields, std::size_t i) {
-    if (!fields[i].comma_after || i + 1 >= fields.size() || fields[i + 1].group != fields[i].group ||
-        !all_digits(fields[i + 1].text))
-        return false;
-    std::string_view t = fields[i].text;
-    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
-    return all_digits(t);
+bool complete(const ValueRow& row) { return row.kind == ValueRow::Kind::Entry && !row.value_missing; }
+
+// A label that carries its entry's number ("I3 1.5"): the entry, with the numbers after it;
+// where the numbers after it read as an entry and its values as well ("A1 3 1.5"), the label
+// is a label when its number is that entry ("I3 3 1.5"), and the line is named when it is not.
+ValueRow numbered_label_first(const std::vector<Field>& fields, std::size_t i, int label_entry, std::size_t wanted,
+                              bool comma_fields_alike) {
+    ValueRow as_entry;
+    as_entry.first = as_entry.last = label_entry;
+    as_entry = numbers_from(fields, i + 1, wanted, comma_fields_alike, as_entry);
+    std::size_t next = i + 1;
+    while (next < fields.size() && label_field(fields[next])) ++next;
+    const ValueRow as_label =
+        next < fields.size() ? entry_first(fields, next, wanted, comma_fields_alike, false) : ValueRow{};
+    // Numbers after the label that read as values with a decimal comma are its values.
+    if (as_entry.decimal_comma || !complete(as_label)) return as_entry;
+    if (complete(as_entry) && (as_label.first != label_entry || as_label.last != label_entry))
+        return named(ValueRow{}, fields[i].text, ValueRow::Doubt::LabelOrEntry);
+    return as_label;
 }
 
-// Whether the first field of a row with one field more than its names is a row number, as R's
-// write.table puts one before the named fields: quoted ("1") or the first row's 1, with the
-// entry and the value where the names put them after it. A line made by hand with a label after
-// its entry and value ("3 1.5 Ann" under "entry measure") keeps its fields.
-bool row_number_first(const std::vector<Field>& row, const FieldNames& names) {
-    const auto at = [](int k) { return static_cast<std::size_t>(k + 1); };
-    double v = 0;
-    return (row.front().quoted || row.front().text == "1") && all_digits(row[at(names.entry)].text) &&
-           (names.value < 0 || at(names.value) >= row.size() || read_whole_number(row[at(names.value)].text, v));
+ValueRow plain_row(std::string_view text, std::size_t wanted, bool comma_fields_alike) {
+    const std::vector<Field> fields = blank_and_comma_fields(text);
+    std::size_t i = 0;
+    int label_entry = 0;
+    // Words before the entry are a label.
+    while (i < fields.size() && label_field(fields[i]) && !numbered_label(fields[i].text, label_entry)) ++i;
+    if (i >= fields.size()) return {};
+    if (label_field(fields[i])) return numbered_label_first(fields, i, label_entry, wanted, comma_fields_alike);
+    return entry_first(fields, i, wanted, comma_fields_alike, true);
 }
 
 }  // namespace
+
+bool cut_at_end_mark(std::string& line) {
+    const std::size_t mark = line.find('\x1A');
+    if (mark == std::string::npos) return false;
+    line.resize(mark);
+    return true;
+}
 
 ValueRow read_value_row(std::string_view line, const FieldNames& names, std::size_t wanted) {
     ValueRow row;
@@ -291,161 +278,40 @@ ValueRow read_value_row(std::string_view line, const FieldNames& names, std::siz
     const std::string text(line.substr(0, line.find(';')));
     if (fields.empty() && trim(text).empty()) return row;
     if (fields.empty() && names.found) fields = named_fields(text, names, row);
-    const bool mapped = !fields.empty();
-    if (!mapped) fields = hand_fields(text);
-    std::size_t i = 0;
-    while (!mapped && i < fields.size() && label_field(fields[i])) ++i;
-    if (i >= fields.size()) return row;
-    const std::size_t entry_at = i;
-    if (!read_entry(fields, i, row.first, row.last)) {
-        double v = 0;
-        const std::string& e = fields[entry_at].text;
-        // A negative or decimal number first is no entry, as an empty field or a label.
-        if (!has_digit(e) || read_whole_number(e, v) || (mapped && label_field(fields[entry_at]))) return row;
-        row.kind = ValueRow::Kind::Named;
-        row.bad = e;
-        return row;
-    }
-    row.kind = ValueRow::Kind::Entry;
-    for (; i < fields.size() && row.numbers.size() < wanted; ++i) {
-        const Field& f = fields[i];
-        if (mapped && i == 1) {
-            // The named value field: emptied or stars, the entry has no value here.
-            const std::string_view t = trim(f.text);
-            if (t.find_first_not_of('*') == std::string_view::npos) break;
-        } else if (f.text == "-") {
-            continue;
-        } else if (label_field(f)) {
-            // A text with a digit where the value stands ("4 I04", a label column taken as the
-            // value) is no number: named, never read as its digits nor passed over in silence.
-            if (row.numbers.empty() && !f.quoted && has_digit(f.text)) {
-                row.kind = ValueRow::Kind::Named;
-                row.bad = f.text;
-                return row;
-            }
-            continue;
-        }
-        if (comma_pair(fields, i)) {
-            // "3 1,5": a line of an entry and one value; where the comma may as well separate
-            // two fields ("3,1,5", "3 1,5 2"), the line is named.
-            const bool alone = f.group == fields.back().group && i + 2 == fields.size() &&
-                               row.numbers.size() + 1 == wanted && (i == 0 || fields[i - 1].group != f.group);
-            double v = 0;
-            if (alone && read_whole_number(f.text + "." + fields[i + 1].text, v)) {
-                row.numbers.push_back(v);
-                row.decimal_comma = true;
-                ++i;
-                continue;
-            }
-            row.kind = ValueRow::Kind::Named;
-            row.comma_unclear = true;
-            row.bad = f.text + "," + fields[i + 1].text;
-            return row;
-        }
-        double v = 0;
-        if (!read_whole_number(f.text, v)) {
-            row.kind = ValueRow::Kind::Named;
-            row.bad = f.text;
-            return row;
-        }
-        row.numbers.push_back(v);
-    }
-    row.value_missing = row.numbers.size() < wanted;
-    return row;
-}
-
-bool read_whole_number(std::string_view text, double& value) {
-    value = 0;
-    const std::string t(trim(text));
-    std::size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < t.size() && is_digit(t[i])) ++i, ++digits;
-    if (i < t.size() && t[i] == '.') ++i;
-    while (i < t.size() && is_digit(t[i])) ++i, ++digits;
-    if (digits == 0) return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        if (i >= t.size() || !is_digit(t[i])) return false;
-        while (i < t.size() && is_digit(t[i])) ++i;
-    }
-    if (i != t.size()) return false;
-    errno = 0;
-    value = std::strtod(t.c_str(), nullptr);
-    return errno != ERANGE || value == 0.0;
+    if (!fields.empty()) return mapped_row(fields, wanted, row);
+    return plain_row(text, wanted, names.comma_fields_alike);
 }
 
 FieldLines lines_by_fields(const std::vector<std::string>& raw) {
     FieldLines out;
     const bool semicolons = semicolon_separated(raw);
     for (const std::string& r : raw) {
-        std::string_view line = r;
+        std::string whole = breaking_spaces(r);
+        const bool end = cut_at_end_mark(whole);
+        std::string_view line = whole;
         if (line.starts_with(msg::kUtf8Mark)) line.remove_prefix(std::string_view(msg::kUtf8Mark).size());
         out.holds_semicolon = out.holds_semicolon || line.find(';') != std::string_view::npos;
-        if (semicolons && !line.starts_with(';') && holds_outside_quotes(line, ';'))
-            out.lines.push_back(plain_fields(line, ';', '\t', out.decimal_commas));
+        const bool comment = line.starts_with(';') && !names_after_semicolon(line);
+        if (semicolons && !comment && holds_outside_quotes(line, ';'))
+            out.lines.push_back(joined_fields(line, ';', '\t', out.decimal_commas));
         else if (holds_outside_quotes(line, '\t'))
-            out.lines.push_back(plain_fields(line, '\t', '\t', out.decimal_commas));
+            out.lines.push_back(joined_fields(line, '\t', '\t', out.decimal_commas));
         else if (holds_outside_quotes(line, ','))
             out.lines.push_back(std::string(trim_right(line.substr(0, line.find_last_not_of(", \t") + 1))));
         else
             out.lines.emplace_back(line);
+        if (end) break;
     }
     return out;
 }
 
-FieldNames field_names(const std::vector<std::string>& lines, const std::vector<bool>& heading,
-                       std::string_view value_name) {
-    FieldNames names;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        std::string text = lines[k];
-        const char sep = separator_of(text);
-        const bool program = heading[k] && sep != ' ';
-        if (!program) {
-            if (heading[k]) continue;
-            text = text.substr(0, text.find(';'));
-            if (trim(text).empty()) continue;
-        }
-        const std::vector<Field> fields = split_fields(text, sep);
-        if (!program && !names_row(fields)) return names;  // a value line comes first
-        if (program && field_named(fields, {"ENTRY"}) < 0) continue;
-        names.found = true;
-        names.heading_line = k;
-        names.separator = sep;
-        names.count = fields.size();
-        const std::size_t skip = fields.front().text.empty() || fields.front().text == ";" ? 1 : 0;
-        names.row_number = fields.front().text.empty();
-        names.entry = field_named(fields, {"ENTRY", "ITEM", "PERSON"});
-        if (names.entry < 0) names.entry = static_cast<int>(skip);
-        if (!value_name.empty()) names.value = field_named(fields, {value_name});
-        names.value_named = names.value >= 0;
-        names.status = field_named(fields, {"STATUS"});
-        names.label = field_named(fields, {"NAME"});
-        names.flag = field_named(fields, {";"});
-        names.program = names.flag >= 0 || program;
-        // A value the program's column line does not name is none there: the field after the
-        // entry is another of its numbers.
-        if (names.value < 0 && (!names.program || value_name.empty())) names.value = names.entry + 1;
-        const auto at = [&](std::string_view name) { return field_named(fields, {name}); };
-        names.standard = names.entry == 1 && at("MEASURE") == 2 && names.status == 3 && at("IN.MSQ") == 7 &&
-                         at("OUT.MSQ") == 9 && at("WEIGHT") == 13 &&
-                         names.label + 1 == static_cast<int>(fields.size());
-        // An unnamed first field over one more field in the rows: a row number.
-        for (std::size_t j = k + 1; j < lines.size() && !names.row_number; ++j) {
-            const std::vector<Field> row = split_fields(lines[j], sep);
-            if (trim(lines[j]).empty()) continue;
-            if (row.size() == fields.size() + 1 && row_number_first(row, names)) {
-                names.row_number = true;
-                names.count = row.size();
-                for (int* f : {&names.entry, &names.value, &names.status, &names.label, &names.flag})
-                    if (*f >= 0) ++*f;
-            }
-            break;
-        }
-        return names;
-    }
-    return names;
+ValueFile value_file(const std::vector<std::string>& raw, ValueKind kind) {
+    ValueFile f;
+    f.plain = lines_by_fields(raw);
+    f.heading = measure_heading_flags(f.plain.lines);
+    f.names = field_names(f.plain.lines, f.heading, kind);
+    f.unnamed.comma_fields_alike = f.names.comma_fields_alike;
+    return f;
 }
 
 }  // namespace korvelan

@@ -1,11 +1,27 @@
 #include "engine/input/value_file_tally.h"
 
 #include "engine/input/edit_files.h"
+#include "engine/run/keyword_table.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/numtext.h"
 #include "engine/run/report_line.h"
 
 namespace korvelan {
+
+std::string shown_file_name(std::string_view name, std::string ControlVariables::*keyword_field) {
+    if (!is_run_work_file(name)) return std::string(trim(name));
+    for (const KeywordRule& rule : keyword_table())
+        if (rule.field.text == keyword_field && rule.keyword != nullptr) return rule.keyword;
+    return std::string(trim(name));
+}
+
+FileTally file_tally(const ValueFile& file, std::string_view shown) {
+    FileTally tally;
+    tally.shown = std::string(shown);
+    tally.holds_semicolon = file.plain.holds_semicolon;
+    tally.decimal_commas = file.plain.decimal_commas;
+    return tally;
+}
 
 std::vector<std::string> read_edit_file_lines(Run& run, std::string_view name) {
     open_edit_file(run, name);
@@ -26,8 +42,11 @@ void name_value_line(Run& run, const FileTally& tally, std::size_t line_number, 
     std::string text = msg::kLineNumber +
                        std::string(trim(int_to_text_left(static_cast<std::int64_t>(line_number)))) +
                        msg::kLineOf + tally.shown + msg::kLineQuoted + std::string(trim(raw));
-    text += row.comma_unclear ? msg::kCommaUnclear + row.bad + msg::kNothingSet
-                              : msg::kFieldNoNumber + row.bad + msg::kNoNumberNothingSet;
+    switch (row.doubt) {
+    case ValueRow::Doubt::Comma: text += msg::kCommaUnclear + row.bad + msg::kNothingSet; break;
+    case ValueRow::Doubt::LabelOrEntry: text += msg::kFieldNoNumber + row.bad + msg::kLabelOrEntry; break;
+    case ValueRow::Doubt::NoNumber: text += msg::kFieldNoNumber + row.bad + msg::kNoNumberNothingSet; break;
+    }
     show_and_report(run, text);
 }
 

@@ -25,13 +25,22 @@ struct FileTally {
     std::string shown;  // the file's name in messages
 };
 
+// The file as the run's messages name it: as the user named it, or, for a scratch copy of an
+// in-line list or a file built from label columns, by the keyword that asked for it ("IWEIGHT="),
+// the scratch name being no name the user knows.
+std::string shown_file_name(std::string_view name, std::string ControlVariables::*keyword_field);
+
+// A tally begun for a file: its name in messages, and what its lines showed of ';' and commas.
+FileTally file_tally(const ValueFile& file, std::string_view shown);
+
 // The lines of an edit file, whole, read once.
 std::vector<std::string> read_edit_file_lines(Run& run, std::string_view name);
 
 // A line on the screen and in the report.
 void show_and_report(Run& run, const std::string& text);
 
-// A line whose field is no number, or whose comma may separate fields as well as mark decimals:
+// A line that cannot be read for sure: a field is no number, a comma may separate fields as well
+// as mark decimals, or a label that carries a number may be the entry as well:
 // " LINE 3 OF a.txt: '3–5 1.5': '3–5' IS NO NUMBER: NOTHING SET".
 void name_value_line(Run& run, const FileTally& tally, std::size_t line_number, std::string_view raw,
                      const ValueRow& row);

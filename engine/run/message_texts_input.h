@@ -115,6 +115,9 @@ inline constexpr const char* kNoNumberNothingSet = "' IS NO NUMBER: NOTHING SET"
 // " LINE 2 OF a.txt: '3,1,5': '1,5' A DECIMAL COMMA OR TWO FIELDS? NOTHING SET"
 inline constexpr const char* kCommaUnclear = "': '";
 inline constexpr const char* kNothingSet = "' A DECIMAL COMMA OR TWO FIELDS? NOTHING SET";
+// " LINE 4 OF a.txt: 'A1 3 1.5': 'A1' A LABEL OR THE ENTRY? NOTHING SET": the number a label
+// carries and the number after it may each be the entry.
+inline constexpr const char* kLabelOrEntry = "' A LABEL OR THE ENTRY? NOTHING SET";
 // Said once for a file whose numbers were written with decimal commas (fields separated by ';'
 // or tabs, or a line of an entry and one value "3 1,5").
 inline constexpr const char* kDecimalCommasRead = " DECIMAL COMMAS READ AS DECIMAL POINTS IN: ";

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,14 +95,20 @@ std::vector<Shape> hand_written_shapes() {
         {"leading zeros", "01 0.5\n002 0.75\n", pair, pair},
         // All 13 numbers of a record: the measure anchors, the last (WEIGHT) weighs.
         {"13 numbers", "1 0.5 1 16 12 .6 .9 .1 .8 .2 0 .5 2.5\n", {{1, .5f}}, {{1, 2.5f}}},
+        // A label ends the numbers: one holding a number is no 13th number ("-2 hard").
+        {"12 numbers and a label", "1 0.5 1 16 12 .6 .9 .1 .8 .2 0 .5 R -2 hard\n", {{1, .5f}}, {{1, .5f}}},
         // Fields separated by ';' or tabs, or a line of an entry and one value: decimal commas,
         // said once for the file.
         {"semicolons", "3;1,5\n5;-0,25\n", {{3, 1.5f}, {5, -.25f}}, {{3, 1.5f}}, kCommas},
         {"semicolons with a heading", "item;measure\n3;1,5\n", {{3, 1.5f}}, {{3, 1.5f}}, kCommas},
         {"decimal commas", "3 1,5\n5 -0,25\n", {{3, 1.5f}, {5, -.25f}}, {{3, 1.5f}}, kCommas},
         {"tab and decimal comma", "3\t1,5\n", {{3, 1.5f}}, {{3, 1.5f}}, kCommas},
-        // A comma that may separate fields as well: the line is named.
-        {"comma or separator", "3,1,5\n4 1,5 2\n", {}, {}, "'3,1,5': '1,5' A DECIMAL COMMA OR TWO FIELDS? NOTHING SET"},
+        // Whole numbers between commas, as many on every line: fields. Where the lines hold
+        // different counts, or a pair stands between blanks before another number, a comma that
+        // may separate fields as well as mark decimals names its line.
+        {"commas between whole numbers", "3,1,5\n4,2,0\n", {{3, 1.0f}, {4, 2.0f}}, {{4, 2.0f}}},
+        {"comma or separator", "3,1,5\n4,2\n6 1,5 2\n", {{4, 2.0f}}, {{4, 2.0f}},
+         "'3,1,5': '1,5' A DECIMAL COMMA OR TWO FIELDS? NOTHING SET"},
         {"CSV with a third field", "3,1,0.2\n4 2.5,7\n", {{3, 1.0f}, {4, 2.5f}}, {{4, 2.5f}}},
         {"no semicolon, no cause", "item measure\n", {}, {}, "{file}: no line of entry and value"},
         // Numbers as tools write them; tokens that are no number are named.
@@ -132,6 +139,30 @@ std::vector<Shape> hand_written_shapes() {
                             "\";\",2,-.52,0,16.0,\"I2\"\n\" \",3,,1,16.0,\"I3\"\n",
          {{1, -.91f}}, {}},
     };
+    // A title whatever its words, above lines of any separator, sets nothing and changes nothing.
+    const Values three_five{{3, 1.5f}, {5, .25f}};
+    for (const char* title : {"Measure anchors", "MEASURE ANCHORS", "Measure of the items", "Weight for items",
+                              "Item anchors", "Aufgabe Wert"})
+        for (const char* lines : {"3 1.5\n5 0.25\n", "3, 1.5\n5, 0.25\n", "3\t1.5\n5\t.25\n",
+                                  "3,1.5,Enjoys reading\n5,0.25,Reads daily\n"})
+            shapes.push_back({std::string(title) + " over " + lines, std::string(title) + "\n" + lines, three_five, three_five});
+    shapes.push_back({"a title over decimal commas", "Aufgabe Wert\n3 1,5\n5 0,25\n", three_five, three_five, kCommas});
+    shapes.push_back({"decimal commas in quotes", "Item,Wert\n3,\"1,5\"\n5,\"0,25\"\n", three_five, three_five, kCommas});
+    // A first field named as an index is a row number beside a named entry.
+    shapes.push_back({"an index named idx", "idx,entry,measure\n0,3,1.5\n1,5,0.25\n", three_five, three_five});
+    // A row of names whose rows do not hold its fields is a title: "5 -0.25 0.19" has no entry
+    // after a row number.
+    shapes.push_back({"names over one more number", "item measure\n1 2 0.31\n5 -0.25 0.19\n", {{1, 2.0f}, {5, -.25f}},
+                      {{1, 2.0f}}});
+    // Entries written with decimals; a label with the entry's number sets it, among plain lines
+    // too; where the number after it may be the entry as well the line is named.
+    shapes.push_back({"entries with decimals", "4.00,-.75\n7.0,1.25\n", {{4, -.75f}, {7, 1.25f}}, {{7, 1.25f}}});
+    shapes.push_back({"numbered labels", "I3 1.5\n5 0.25\nI07 2\nI8 8 0.5\n", {{3, 1.5f}, {5, .25f}, {7, 2.0f}, {8, .5f}},
+                      {{3, 1.5f}, {5, .25f}, {7, 2.0f}, {8, .5f}}});
+    shapes.push_back({"a label or the entry", "A1 3 1.5\n", {}, {}, "'A1 3 1.5': 'A1' A LABEL OR THE ENTRY? NOTHING SET"});
+    // No-break spaces are blanks (UTF-8, and a code page's byte); a Ctrl-Z ends the file.
+    shapes.push_back({"no-break spaces", "3\u00A01.5\n5\xA0" "0.25\n", three_five, three_five});
+    shapes.push_back({"Ctrl-Z", "3 1.5\n5 0.25\x1A\n7 9\n", three_five, three_five});
     // A column line copied among hand-written lines, at each of the first five places.
     const std::vector<std::string> lines = {"1 0.5", "2 0.75", "4 -1", "3 1.5"};
     for (std::size_t at = 0; at <= lines.size(); ++at) {
@@ -180,7 +211,7 @@ std::vector<Shape> program_layouts() {
 }
 
 struct FileShapes : EditFileTest {
-    static constexpr int kItems = 10;
+    static constexpr int kItems = 14;
     FileShapes() { run.rs.batch = true; }  // message lines go to the report too
 
     Values anchored(const std::string& file) {
@@ -310,6 +341,24 @@ TEST_F(FileShapes, FilesWrittenByToolsSetWhatTheySay) {
     }
 }
 
+// Entries in R's row names or a pandas index, after a row number, or in a column of their own
+// placed after the value (tests/fixtures/value_files, made by make_entry_fixtures.sh there): each
+// file anchors and weighs items 4, 7, 11 and 13 as it says.
+TEST_F(FileShapes, EntriesInRowNamesAnIndexOrAnyColumnAreTheEntries) {
+    const Values measures{{4, -.75f}, {7, 1.25f}, {11, .5f}, {13, -1.5f}};
+    const Values weights{{4, 2.0f}, {7, .5f}, {11, 1.5f}, {13, 3.0f}};
+    for (const char* name : {"r_rownames.csv", "pandas_series_index.csv", "r_value_first.csv"})
+        expect_values(anchored(fixture(name)), measures, name);
+    for (const char* name : {"r_rownames_weight.csv", "r_table_rownames_entries.txt", "r_value_first_weight.csv",
+                             "r_table_filtered.txt", "pandas_frame_index.csv", "pandas_semicolon_index.csv",
+                             "pandas_semicolon_decimal_index.csv", "pandas_to_string.txt", "pandas_float_entries.csv",
+                             "stats_export.csv"}) {
+        expect_values(anchored(fixture(name)), measures, name);
+        expect_values(weighted(fixture(name)), weights, name);
+    }
+    EXPECT_EQ(count_lines_with(" LINE "), 0);
+}
+
 TEST_F(FileShapes, StepFilesSavedAgainAnchorTheSameSteps) {
     const std::vector<std::int32_t> group{0, 1, 1, 1, 1, 1}, top{0, 4}, first{0, 1};
     auto steps = [&](const std::string& file) {
@@ -330,6 +379,52 @@ TEST_F(FileShapes, StepFilesSavedAgainAnchorTheSameSteps) {
     // Decimal commas, semicolons, row numbers and exponents in a file written by hand.
     const std::string file = edit_file("sa.txt", "\"\";\"category\";\"value\"\n\"1\";1;-1,2\n\"2\";2;1e-1\n");
     expect_values(steps(file), {{2, -1.2f}, {3, .1f}}, "by hand");
+    // R's row names first, "cat" the category and "step" the value.
+    expect_values(steps(edit_file("cat.txt", "\"\",\"cat\",\"step\"\n\"1\",1,-1.2\n\"2\",2,0.1\n")), {{2, -1.2f}, {3, .1f}},
+                  "cat and step");
     EXPECT_TRUE(host.shows(" 2 STEPS ANCHORED FROM: " + file));
     EXPECT_TRUE(host.shows(" DECIMAL COMMAS READ AS DECIMAL POINTS IN: " + file));
+}
+
+// Step anchors of several groups: a spreadsheet's save of the program's GROUPS=0 SFILE= (quotes
+// dropped, .00 saved as 0, -.14 as -0.14) anchors every step it gives, none named and the bottom
+// categories not counted as steps; a title above the lines, or a row of names that does not name
+// the category, is read as nothing; an in-line list is named by its keyword.
+TEST_F(FileShapes, StepAnchorsOfSeveralGroupsUnderTitlesAndWithWholeValues) {
+    // Items 1-5, each its own group scoring categories 1 to 4.
+    const std::vector<std::int32_t> group{0, 1, 2, 3, 4, 5}, top{0, 4, 4, 4, 4, 4}, first{0, 1, 6, 11, 16, 21};
+    const std::vector<std::vector<bool>> scored(6, {false, true, true, true, true});
+    auto steps = [&](const std::string& file) {
+        std::vector<float> value(26, 0.0f);
+        std::vector<std::int32_t> status(26, 1);
+        StepFileSettings settings;
+        settings.safile = file;
+        read_step_files(run, value, status, GroupLayout{group, 5, top, first, 5, &scored}, settings);
+        Values got;
+        for (std::size_t s = 1; s < status.size(); ++s)
+            if (status[s] == status::kAnchored) got[static_cast<int>(s)] = value[s];
+        return got;
+    };
+    std::string saved = ";STEP DIFFICULTY anchor FILE FOR Small rating scale Dec 13 10:35 2026\r\n"
+                        ";QUESTION    ,CATEGORY,STEP anchor DIFFICULTY\r\n";
+    Values want;
+    for (int item = 1; item <= 5; ++item)
+        for (int k = 1; k <= 4; ++k) {
+            const float v = k == 1 ? 0.0f : static_cast<float>(k - 3) * (1.0f + static_cast<float>(item) / 4.0f);
+            char text[32];
+            std::snprintf(text, sizeof text, "%d,%d,%g\r\n", item, k, static_cast<double>(v));
+            saved += text;
+            want[first[static_cast<std::size_t>(item)] + k] = v;
+        }
+    const std::string file = edit_file("sf.csv", saved);
+    expect_values(steps(file), want, "saved again");
+    EXPECT_TRUE(host.shows(" 15 STEPS ANCHORED FROM: " + file));
+    for (const char* title : {"Step anchors\n", "item measure\n", ""})
+        expect_values(steps(edit_file("titled.txt", std::string(title) + "1 2 -1.2\n1 3 0.3\n2 2 1,5\n")),
+                      {{3, -1.2f}, {4, .3f}, {8, 1.5f}}, title);
+    EXPECT_EQ(count_lines_with(" LINE "), 0);
+
+    const std::string list = edit_file("ZSA077kv.txt", "1 1 0\n1 2 -1\n1 3 1\n");
+    expect_values(steps(list), {{2, 0.0f}, {3, -1.0f}, {4, 1.0f}}, "in-line list");
+    EXPECT_TRUE(host.shows(" 2 STEPS ANCHORED FROM: SAFILE="));
 }
