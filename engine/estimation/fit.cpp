@@ -116,8 +116,9 @@ void count_entries_outside_their_scale(Run& run, EstimationObserver& observer) {
             const float wi = item_weight(a, i);
             const bool in_person = recoded_category(a, g, v, answer_reach(reaches, wi)) >= 0;
             const bool in_item = recoded_category(a, g, v, answer_reach(false, wi)) >= 0;
-            const bool by_person = reaches && is > 0 && ps >= status::kExtremeMinimum;
-            const bool by_item = !(wi > 0.0f) && ps > 0 && is >= status::kExtremeMinimum;
+            // Counted, with a weight, by the person's measure or by the item's.
+            const bool by_person = reaches && wi > 0.0f && is > 0 && ps >= status::kExtremeMinimum;
+            const bool by_item = !(wi > 0.0f) && wp > 0.0 && ps > 0 && is >= status::kExtremeMinimum;
             if (kept < 0 && ((by_person && in_person) || (by_item && in_item))) {
                 ++near_responses;
                 person_near |= by_person && in_person;

@@ -163,8 +163,8 @@ void check_run(const Sample& s, const std::string& control, const std::string& d
         for (std::size_t i = 0; i < items.size(); ++i) {
             const double wp = persons[p].fit[6], wi = items[i].fit[6];
             const int ps = persons[p].status, is = items[i].status;
-            const bool by_person = (wp == 0 || extreme(ps)) && is > 0 && ps >= -1;
-            const bool by_item = wi == 0 && ps > 0 && is >= -1;
+            const bool by_person = (wp == 0 || extreme(ps)) && wi > 0 && is > 0 && ps >= -1;
+            const bool by_item = wi == 0 && wp > 0 && ps > 0 && is >= -1;
             const int read = std::clamp(x[p][i], kept[i].first, kept[i].second);
             if (!in_kept(p, i)) {
                 person_outside[p] = item_outside[i] = 1;
