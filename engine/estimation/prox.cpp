@@ -109,6 +109,7 @@ void measure_aside_items(AnalysisArrays& a, const std::vector<AsideItemSums>& it
     AsideMeasures& m = a.estimation.aside;
     for (const AsideItemSums& z : items) {
         const auto i = static_cast<std::size_t>(z.item);
+        if (m.item_status[i] < -1) continue;
         if (first_phase) {
             m.item_count[i] = static_cast<float>(z.count);
             m.item_raw[i] = static_cast<float>(z.raw);

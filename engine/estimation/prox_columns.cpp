@@ -134,12 +134,15 @@ void ProxPersonPass::aside_item_sums(const ProxIteration& it) {
     AnalysisArrays& a = a_;
     aside_items_.clear();
     if (a.item_weights.empty() || (!ends_left_out_ && a.estimation.aside.item.empty())) return;
+    const AsideMeasures& m = a.estimation.aside;
     std::vector<std::int32_t> items;
-    for (int i = a.items; i >= 1; --i)
-        if (item_weight(a, i) <= 0.0f && (ends_left_out_ || aside_item(a, i))) items.push_back(i);
+    for (int i = a.items; i >= 1; --i) {
+        if (item_weight(a, i) > 0.0f || !(ends_left_out_ || aside_item(a, i))) continue;
+        if ((aside_item(a, i) ? m.item_status[static_cast<std::size_t>(i)] : a.item_status[i]) >= -1)
+            items.push_back(i);
+    }
     if (items.empty()) return;
     prepare_aside_measures(a);
-    const AsideMeasures& m = a.estimation.aside;
     std::vector<AsideItemSums> sums(items.size());
     std::vector<char> reached(items.size(), 0);
     for (int p = 1; p <= a.persons; ++p) {
@@ -149,10 +152,7 @@ void ProxPersonPass::aside_item_sums(const ProxIteration& it) {
         const float wp = person_weight(a, p);
         const double b = measure_[static_cast<std::size_t>(p)];
         for (std::size_t k = 0; k < items.size(); ++k) {
-            const int i = items[k];
-            const int t = aside_item(a, i) ? m.item_status[static_cast<std::size_t>(i)] : a.item_status[i];
-            if (!prox_counts(t, s)) continue;
-            const int g = a.item_group[i];
+            const int i = items[k], g = a.item_group[i];
             const int r = recoded_category(a, g, scores[i - 1], CategoryReach::kNearestKept);
             if (r < 0) continue;
             reached[k] |= recoded_category(a, g, scores[i - 1]) < 0;
