@@ -12,7 +12,8 @@ void note_answered_values(AnalysisArrays& a, const std::vector<std::vector<char>
     answered.assign(static_cast<std::size_t>(a.slots) + 1, 0);
     for (int g = 1; g <= a.groups && static_cast<std::size_t>(g) < use.size(); ++g)
         for (std::size_t x = 0; x < use[static_cast<std::size_t>(g)].size(); ++x)
-            answered[static_cast<std::size_t>(a.group_first_slot[g]) + x] = use[static_cast<std::size_t>(g)][x] != 0;
+            answered[static_cast<std::size_t>(a.group_first_slot[g]) + x] =
+                use[static_cast<std::size_t>(g)][x] != 0;
 }
 
 bool scale_ends_left_out(const AnalysisArrays& a) {
@@ -34,11 +35,13 @@ bool scale_ends_left_out(const AnalysisArrays& a) {
 
 void prepare_aside_measures(AnalysisArrays& a) {
     AsideMeasures& m = a.estimation.aside;
-    const std::size_t np = static_cast<std::size_t>(a.persons) + 1, ni = static_cast<std::size_t>(a.items) + 1;
+    const std::size_t np = static_cast<std::size_t>(a.persons) + 1,
+                      ni = static_cast<std::size_t>(a.items) + 1;
     if (m.person.size() == np && m.item.size() == ni) return;
     m.person.assign(np, 0);
     m.person_status.assign(np, 0);
-    for (auto* v : {&m.person_measure, &m.person_score, &m.person_maximum, &m.person_point_biserial})
+    for (auto* v :
+         {&m.person_measure, &m.person_score, &m.person_maximum, &m.person_point_biserial})
         v->assign(np, 0.0f);
     m.item.assign(ni, 0);
     m.item_status.assign(ni, 0);
@@ -52,7 +55,8 @@ namespace {
 // The values an entry keeps aside beside those of the analysis arrays, in pairs (aside, own):
 // f(aside value, the array's value) for each.
 template <typename Status, typename Measure, typename Record, typename F>
-void person_fields(AsideMeasures& m, std::size_t n, Status& status, Measure& measure, Record* record, F f) {
+void person_fields(AsideMeasures& m, std::size_t n, Status& status, Measure& measure,
+                   Record* record, F f) {
     f(m.person_status[n], status);
     f(m.person_measure[n], measure);
     f(m.person_score[n], record[record_field::kModelScore]);
@@ -118,7 +122,8 @@ void settle_aside_measures(Run& run) {
     for (int p = 1; p < static_cast<int>(m.person.size()); ++p) {
         const auto n = static_cast<std::size_t>(p);
         if (!m.person[n]) continue;
-        a.estimation.active_persons += (m.person_status[n] > 0) - (base_status(a.person_status[p]) > 0);
+        a.estimation.active_persons +=
+            (m.person_status[n] > 0) - (base_status(a.person_status[p]) > 0);
         person_fields(m, n, a.person_status[p], a.person_measure[p], data.record(p), kGiveAside);
     }
     for (int i = 1; i < static_cast<int>(m.item.size()); ++i) {

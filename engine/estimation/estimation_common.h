@@ -46,7 +46,8 @@ inline CategoryReach answer_reach(bool person_reaches, float wi) {
 // The category response x of person p to item i counts in, as the measures, Tables and files
 // after the estimation count it.
 inline int answer_category(const AnalysisArrays& a, int p, int i, int x) {
-    const bool reaches = person_reaches_nearest(base_status(a.person_status[p]), person_weight(a, p));
+    const bool reaches =
+        person_reaches_nearest(base_status(a.person_status[p]), person_weight(a, p));
     return recoded_category(a, a.item_group[i], x, answer_reach(reaches, item_weight(a, i)));
 }
 

@@ -86,7 +86,8 @@ void count_entries_outside_their_scale(Run& run, EstimationObserver& observer) {
     // (when a scale left out an end) those of weight 0.
     std::vector<std::int32_t> special;
     for (int i = 1; i <= a.items; ++i)
-        if (inestimable(a.item_status[i]) || (ends && !(item_weight(a, i) > 0.0f))) special.push_back(i);
+        if (inestimable(a.item_status[i]) || (ends && !(item_weight(a, i) > 0.0f)))
+            special.push_back(i);
     any = any || !special.empty();
     for (int p = 1; p <= a.persons; ++p) any = any || inestimable(base_status(a.person_status[p]));
     if (!any) return;
@@ -118,14 +119,17 @@ void count_entries_outside_their_scale(Run& run, EstimationObserver& observer) {
             const bool in_item = recoded_category(a, g, v, answer_reach(false, wi)) >= 0;
             // Counted, with a weight, by the person's measure or by the item's.
             const bool by_person = reaches && wi > 0.0f && is > 0 && ps >= status::kExtremeMinimum;
-            const bool by_item = !(wi > 0.0f) && wp > 0.0 && ps > 0 && is >= status::kExtremeMinimum;
+            const bool by_item =
+                !(wi > 0.0f) && wp > 0.0 && ps > 0 && is >= status::kExtremeMinimum;
             if (kept < 0 && ((by_person && in_person) || (by_item && in_item))) {
                 ++near_responses;
                 person_near |= by_person && in_person;
                 if (by_item && in_item) near_item[static_cast<std::size_t>(i)] = 1;
             }
-            if (item_out) items[i].add(v, in_item, ps > 0, wp);
-            else if (person_check) persons[p].add(v, in_person, is > 0, wi);
+            if (item_out)
+                items[i].add(v, in_item, ps > 0, wp);
+            else if (person_check)
+                persons[p].add(v, in_person, is > 0, wi);
         }
         near_persons += person_near;
     }

@@ -93,8 +93,10 @@ ItemOutcome settle_item(int t, ItemReading& r, bool first_phase, float x, int to
     int st = status_by_score(t, r.maximum > 0.0, r.raw, r.maximum, bottom_code, top_code);
     o.scored_alike = st == t;
     if (o.scored_alike && !first_phase) {
-        if (r.model_maximum == 0.0) st = inestimable(st);
-        else r.model_score = std::clamp(r.model_score, static_cast<double>(x), r.model_maximum - x);
+        if (r.model_maximum == 0.0)
+            st = inestimable(st);
+        else
+            r.model_score = std::clamp(r.model_score, static_cast<double>(x), r.model_maximum - x);
     }
     o.status = st;
     if (st < -1 || !(r.count > 0.0)) return o;
@@ -117,7 +119,8 @@ void measure_aside_items(AnalysisArrays& a, const std::vector<AsideItemSums>& it
         }
         ItemReading r{m.item_count[i], m.item_raw[i], m.item_possible[i], z.model_score,
                       z.model_maximum, z.sum, z.squares};
-        const ItemOutcome o = settle_item(m.item_status[i], r, first_phase, x, top_code, bottom_code);
+        const ItemOutcome o =
+            settle_item(m.item_status[i], r, first_phase, x, top_code, bottom_code);
         m.item_status[i] = static_cast<std::int8_t>(o.status);
         m.item_score[i] = static_cast<float>(r.model_score);
         m.item_attainable[i] = static_cast<float>(r.model_maximum);
@@ -258,7 +261,8 @@ PhaseOutcome estimate_prox(Run& run, const EstimationSettings& settings,
             const ItemOutcome o = settle_item(t, reading, first_phase, x, top_code, bottom_code);
             const int st = o.status;
             z.model_score[i] = reading.model_score;
-            if (st != t || (o.scored_alike && !first_phase && z.model_maximum[i] == 0.0)) changed = true;
+            if (st != t || (o.scored_alike && !first_phase && z.model_maximum[i] == 0.0))
+                changed = true;
             if (o.scored_alike && closing && point_biserial) {
                 float r;
                 if (z.pb_item_pairs[i].correlation(r)) a.item_point_biserial[i] = r;

@@ -31,8 +31,9 @@ void ProxPersonPass::item_sums(const ColumnTask& task, double* local, const Prox
             // The scores and counts shown count a response as its own reading reads it.
             int shown = r;
             if (r < 0 && it.first_iteration)
-                shown = recoded_category(a, g, scores[i - 1],
-                                         answer_reach(person_reaches_nearest(s, wp), item_weight(a, i)));
+                shown = recoded_category(
+                    a, g, scores[i - 1],
+                    answer_reach(person_reaches_nearest(s, wp), item_weight(a, i)));
             if (shown < 0) continue;
             double* sum = local + k * kItemSums;
             if (it.first_iteration) {
@@ -74,7 +75,8 @@ void ProxPersonPass::item_sums(const ColumnTask& task, double* local, const Prox
 // leaves a sum as it is, and the measures are finite), in loops over the block without a branch.
 // The walk also counts the observations of each category that the category sums need.
 template <bool kNearestShown>
-void ProxPersonPass::plain_item_sums(const ColumnTask& task, double* local, const ProxIteration& it) {
+void ProxPersonPass::plain_item_sums(const ColumnTask& task, double* local,
+                                     const ProxIteration& it) {
     const AnalysisArrays& a = a_;
     const std::size_t n = task.items.size();
     const std::int8_t* status = a.item_status.data();
@@ -124,8 +126,10 @@ void ProxPersonPass::plain_item_sums(const ColumnTask& task, double* local, cons
     for (int k = 0; k <= plain_top_; ++k) counted[k] = static_cast<double>(slot_count[static_cast<std::size_t>(k)]);
 }
 
-template void ProxPersonPass::plain_item_sums<true>(const ColumnTask&, double*, const ProxIteration&);
-template void ProxPersonPass::plain_item_sums<false>(const ColumnTask&, double*, const ProxIteration&);
+template void ProxPersonPass::plain_item_sums<true>(const ColumnTask&, double*,
+                                                    const ProxIteration&);
+template void ProxPersonPass::plain_item_sums<false>(const ColumnTask&, double*,
+                                                     const ProxIteration&);
 
 // The items of weight 0 whose responses may be read at a category the scale left out at an end:
 // their sums over the persons as the pass found them, each response read at the nearest kept
@@ -138,8 +142,8 @@ void ProxPersonPass::aside_item_sums(const ProxIteration& it) {
     std::vector<std::int32_t> items;
     for (int i = a.items; i >= 1; --i) {
         if (item_weight(a, i) > 0.0f || !(ends_left_out_ || aside_item(a, i))) continue;
-        if ((aside_item(a, i) ? m.item_status[static_cast<std::size_t>(i)] : a.item_status[i]) >= -1)
-            items.push_back(i);
+        const auto n = static_cast<std::size_t>(i);
+        if ((aside_item(a, i) ? m.item_status[n] : a.item_status[i]) >= -1) items.push_back(i);
     }
     if (items.empty()) return;
     prepare_aside_measures(a);

@@ -86,10 +86,10 @@ ProxPersonResult ProxPersonPass::run(const ProxIteration& it, EstimationObserver
         if (k >= columns) return persons(k - columns, it);
         const ColumnTask& column = columns_[static_cast<std::size_t>(k)];
         double* local = column_sums_[k];
-        if (column.sums != ColumnSums::kItems) category_sums(column, local);
-        else if (plain_ && it.first_iteration && ends_left_out_) plain_item_sums<true>(column, local, it);
-        else if (plain_) plain_item_sums<false>(column, local, it);
-        else item_sums(column, local, it);
+        if (column.sums != ColumnSums::kItems) return category_sums(column, local);
+        if (!plain_) return item_sums(column, local, it);
+        if (it.first_iteration && ends_left_out_) plain_item_sums<true>(column, local, it);
+        else plain_item_sums<false>(column, local, it);
     };
     const int tasks = columns + plan_.chunks;
     auto progress = [&](int done) {
@@ -173,7 +173,8 @@ void ProxPersonPass::plan_plain(const ProxIteration& it) {
         plain_recoded_[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(
             std::max(-1, recoded_category(a, group, static_cast<std::uint8_t>(v))));
         plain_nearest_[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(std::max(
-            -1, recoded_category(a, group, static_cast<std::uint8_t>(v), CategoryReach::kNearestKept)));
+            -1,
+            recoded_category(a, group, static_cast<std::uint8_t>(v), CategoryReach::kNearestKept)));
     }
 }
 
@@ -235,7 +236,8 @@ bool ProxPersonPass::general_person_sums(int p, int s, const ProxIteration& it, 
 // itself), one group of the rating-scale formulas, no point-biserial. The counts and scores are
 // sums of whole numbers, exact in any order: they are counted in integers.
 template <bool kNearest>
-bool ProxPersonPass::plain_person_sums(int p, int s, const ProxIteration& it, PersonSums& ps) const {
+bool ProxPersonPass::plain_person_sums(int p, int s, const ProxIteration& it,
+                                       PersonSums& ps) const {
     const AnalysisArrays& a = a_;
     const std::uint8_t* scores = data_.scores(p);
     const std::int8_t* status = a.item_status.data();
@@ -327,7 +329,8 @@ void ProxPersonPass::persons(int c, const ProxIteration& it) {
         bool read = false;
         const bool followed = aside_person(a, p);
         if (followed || (ends_left_out_ && person_reaches_nearest(s, person_weight(a, p)))) {
-            const int own = followed ? a.estimation.aside.person_status[static_cast<std::size_t>(p)] : s;
+            const int own =
+                followed ? a.estimation.aside.person_status[static_cast<std::size_t>(p)] : s;
             if (own > -2) {
                 PersonSums nearest;
                 nearest.complete = it.mark_allowed;
@@ -373,11 +376,13 @@ void ProxPersonPass::persons(int c, const ProxIteration& it) {
             }
         }
         if (complete) status = static_cast<std::int8_t>(status + status::kProxCompleteMark);
-        const float values[kPersonRecordFields] = {
-            static_cast<float>(n),         static_cast<float>(score),
-            static_cast<float>(maximum),   static_cast<float>(est_maximum),
-            static_cast<float>(o.est_score), it.point_biserial ? z.pb_person[p] : 0.0f,
-            0.0f};
+        const float values[kPersonRecordFields] = {static_cast<float>(n),
+                                                   static_cast<float>(score),
+                                                   static_cast<float>(maximum),
+                                                   static_cast<float>(est_maximum),
+                                                   static_cast<float>(o.est_score),
+                                                   it.point_biserial ? z.pb_person[p] : 0.0f,
+                                                   0.0f};
         std::copy(values, values + kPersonRecordFields, record);
     }
 }

@@ -102,7 +102,7 @@ public:
     // The items of weight 0 measured aside from the calibration in the last pass, with its sums.
     const std::vector<AsideItemSums>& aside_items() const { return aside_items_; }
 
-private:
+  private:
     // A walk over all persons for some items (in descending order): their item sums, or the
     // category sums of the groups they belong to (category: the one category whose sum of
     // differences or of squares the walk makes in a split iteration; -1: all).
@@ -144,7 +144,8 @@ private:
     };
     // The person's sums under a reading of the categories; whether a response was read at the
     // nearest kept category that the kept categories alone do not read.
-    bool person_sums(int p, int s, const ProxIteration& it, CategoryReach reach, PersonSums& ps) const;
+    bool person_sums(int p, int s, const ProxIteration& it, CategoryReach reach,
+                     PersonSums& ps) const;
     bool general_person_sums(int p, int s, const ProxIteration& it, CategoryReach reach,
                              PersonSums& ps) const;
     template <bool kNearest>

@@ -28,11 +28,13 @@ struct ItemMove {
 };
 ItemMove item_move(int t, double score, double maximum, double e, double e2, float probe, float x,
                    bool target, double h0) {
-    const double goal = ucon_score_target(score, maximum, x, target, h0, t == -1 ? 1 : t == 0 ? -1 : 0);
+    const int extreme = t == -1 ? 1 : t == 0 ? -1 : 0;  // status -1: at its highest score
+    const double goal = ucon_score_target(score, maximum, x, target, h0, extreme);
     const double a1 = floored_log_odds(e, maximum), a2 = floored_log_odds(e2, maximum);
     const double a3 = floored_log_odds(goal, maximum);
-    const float step = std::fabs(a1 - a2) < kEps ? static_cast<float>(e - goal)
-                                                 : static_cast<float>((a3 - a1) * kDamping * probe / (a2 - a1));
+    const float step = std::fabs(a1 - a2) < kEps
+                           ? static_cast<float>(e - goal)
+                           : static_cast<float>((a3 - a1) * kDamping * probe / (a2 - a1));
     return ItemMove{bound_step(step), goal - e};
 }
 
@@ -48,8 +50,9 @@ void move_aside_items(AnalysisArrays& a, const std::vector<AsideItemExpected>& i
         }
         const int t = m.item_status[i];
         if (std::abs(t) >= 2) continue;
-        m.item_measure[i] += item_move(t, m.item_score[i], m.item_attainable[i], z.expected, z.probe,
-                                       probe, x, target, h0).step;
+        const ItemMove move = item_move(t, m.item_score[i], m.item_attainable[i], z.expected,
+                                        z.probe, probe, x, target, h0);
+        m.item_measure[i] += move.step;
     }
 }
 
@@ -141,8 +144,9 @@ PhaseOutcome run_ucon_iterations(Run& run, const EstimationSettings& settings,
                 a.item_estimation_score[i] = static_cast<float>(item_score[i]);
             }
             if (std::abs(t) >= 2) continue;
-            const ItemMove move = item_move(t, a.item_estimation_score[i], a.item_max_attainable_score[i],
-                                            item_expected[i], item_probe[i], probe, x, target, h0);
+            const ItemMove move =
+                item_move(t, a.item_estimation_score[i], a.item_max_attainable_score[i],
+                          item_expected[i], item_probe[i], probe, x, target, h0);
             previous_item[i] = a.item_measure[i];
             const double residual = move.residual;
             if (std::fabs(residual) > std::fabs(least.item_residual)) least.item_residual = residual, least.item = i;

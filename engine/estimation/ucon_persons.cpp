@@ -193,8 +193,10 @@ void UconPersonPass::general_chunk(int c, const RowItems& items, std::vector<flo
     Totals& tot = totals_[c];
     Person ps;
     for (int n = plan_.first(c), last = plan_.last(c, a.persons); n <= last; ++n) {
-        if (any_aside_ && (aside_person(a, n) || (ends_left_out_ && person_reaches_nearest(
-                                                         base_status(a.person_status[n]), person_weight(a, n))))) {
+        if (any_aside_ &&
+            (aside_person(a, n) ||
+             (ends_left_out_ &&
+              person_reaches_nearest(base_status(a.person_status[n]), person_weight(a, n))))) {
             reaching_person(c, n, items, rows, tot, previous);
             continue;
         }
@@ -253,7 +255,8 @@ bool UconPersonPass::own_sums(int c, Person& person, CategoryReach reach, const 
         }
         if (xr < 0) continue;
         const float wi = item_weight(a, i);
-        const Terms o = observation(c, group_model_view(a, g), xr, row, items.offset(i), person.b - a.item_measure[i]);
+        const Terms o = observation(c, group_model_view(a, g), xr, row, items.offset(i),
+                                    person.b - a.item_measure[i]);
         if (target_) person.score += o.score * wi, person.maximum += o.maximum * wi;
         person.expected += o.e * o.v * wi, person.probe += o.e2 * o.v * wi;
     }
@@ -268,7 +271,8 @@ void UconPersonPass::reaching_person(int c, int n, const RowItems& items, Person
     Person kept, own;
     const bool measured = begin_person(n, kept);
     if (followed) {
-        own.n = n, own.s = m.person_status[k], own.b = m.person_measure[k], own.wp = person_weight(a_, n);
+        own.n = n, own.s = m.person_status[k], own.b = m.person_measure[k];
+        own.wp = person_weight(a_, n);
         own.score = target_ ? 0.0 : m.person_score[k];
         own.maximum = target_ ? 0.0 : m.person_maximum[k];
     } else if (measured) {
@@ -307,8 +311,9 @@ void UconPersonPass::plain_chunk(int c, const RowItems& items, std::vector<float
     Person ps;
     for (int n = plan_.first(c), last = plan_.last(c, a.persons); n <= last; ++n) {
         // Without weights only an extreme person reads the nearest kept category.
-        if (any_aside_ && (aside_person(a, n) ||
-                           (ends_left_out_ && person_reaches_nearest(base_status(a.person_status[n]), 1.0f)))) {
+        if (any_aside_ &&
+            (aside_person(a, n) ||
+             (ends_left_out_ && person_reaches_nearest(base_status(a.person_status[n]), 1.0f)))) {
             reaching_person(c, n, items, rows, tot, previous);
             continue;
         }
@@ -350,7 +355,8 @@ void UconPersonPass::aside_item_sums(const std::vector<float>& previous, UconPer
     std::vector<std::int32_t> items;
     for (int i = a.items; i >= 1; --i) {
         if (!(item_weight(a, i) <= 0.0f) || !(ends_left_out_ || aside_item(a, i))) continue;
-        const int t = aside_item(a, i) ? m.item_status[static_cast<std::size_t>(i)] : a.item_status[i];
+        const int t =
+            aside_item(a, i) ? m.item_status[static_cast<std::size_t>(i)] : a.item_status[i];
         if (t > -2) items.push_back(i);
     }
     if (items.empty()) return;
@@ -366,7 +372,8 @@ void UconPersonPass::aside_item_sums(const std::vector<float>& previous, UconPer
             const int xr = recoded_category(a, g, scores[i - 1], CategoryReach::kNearestKept);
             if (xr < 0) continue;
             reached[k] |= recoded_category(a, g, scores[i - 1]) < 0;
-            const float d = b - (aside_item(a, i) ? m.item_measure[static_cast<std::size_t>(i)] : a.item_measure[i]);
+            const float d = b - (aside_item(a, i) ? m.item_measure[static_cast<std::size_t>(i)]
+                                                  : a.item_measure[i]);
             const Terms o = observation(0, group_model_view(a, g), xr, nullptr, -1, d);
             AsideItemExpected& z = out[k];
             z.expected += o.e * o.v * wp, z.probe += o.e2 * o.v * wp;

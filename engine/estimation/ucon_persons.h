@@ -125,7 +125,8 @@ private:
     // The person's own expected sums at his measure (and under information weighting his score
     // and maximum) under a reading; whether a response was read at the nearest kept category
     // that the kept categories alone do not read.
-    bool own_sums(int c, Person& person, CategoryReach reach, const RowItems& items, PersonRows& rows);
+    bool own_sums(int c, Person& person, CategoryReach reach, const RowItems& items,
+                  PersonRows& rows);
     // The expected sums of the items of weight 0 measured aside, from the measures the persons
     // had before the pass (previous).
     void aside_item_sums(const std::vector<float>& previous, UconPersonSums& sums);

@@ -69,7 +69,8 @@ void tally_persons(CategoryDisplays& t) {
                 read_person_codes_record(run, files, p, s.codes);
                 for (int i = 1; i <= a.items; ++i)
                     if (item_status_of(a, i) >= 1)
-                        add_response(s, p, i, w, measure, b, s.scores[static_cast<std::size_t>(i - 1)],
+                        add_response(s, p, i, w, measure, b,
+                                     s.scores[static_cast<std::size_t>(i - 1)],
                                      s.codes[static_cast<std::size_t>(i - 1)]);
             }
         }

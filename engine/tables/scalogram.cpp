@@ -1,8 +1,8 @@
 #include "engine/tables/scalogram.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 

@@ -30,9 +30,10 @@ struct Sample {
     Layout layout;
     char model;
     std::string name() const {
-        return std::string(scenario == Scenario::Newcomers ? "newcomers" : scenario == Scenario::Extremes ? "extremes" : "pilot") +
-               (layout == Layout::OneScale ? "-one-scale-" : layout == Layout::EachItem ? "-groups0-" : "-two-groups-") +
-               model;
+        const char* scenarios[] = {"newcomers", "extremes", "pilot"};
+        const char* layouts[] = {"-one-scale-", "-groups0-", "-two-groups-"};
+        return scenarios[static_cast<int>(scenario)] +
+               std::string(layouts[static_cast<int>(layout)]) + model;
     }
 };
 
@@ -42,23 +43,27 @@ std::vector<SimulatedGroup> sample_groups(const Sample& s, double shift) {
     for (double& d : items) d += shift;
     const std::string models(2, s.model);
     if (s.layout != Layout::TwoGroups) return simulated_groups({items}, models);
-    return simulated_groups({{items.begin(), items.begin() + 4}, {items.begin() + 4, items.end()}}, models);
+    return simulated_groups({{items.begin(), items.begin() + 4}, {items.begin() + 4, items.end()}},
+                            models);
 }
 
-std::vector<std::vector<int>> raised(std::vector<std::vector<int>> rows, std::size_t items, int low, int high) {
+std::vector<std::vector<int>> raised(std::vector<std::vector<int>> rows, std::size_t items, int low,
+                                     int high) {
     for (std::vector<int>& row : rows)
         for (std::size_t i = 0; i < items; ++i) row[i] = std::clamp(row[i], low, high);
     return rows;
 }
 
 std::string sample_control(const Sample& s) {
-    const std::uint64_t seed = 11 + static_cast<std::uint64_t>(s.scenario) * 7 + static_cast<std::uint64_t>(s.layout) * 3 +
+    const std::uint64_t seed = 11 + static_cast<std::uint64_t>(s.scenario) * 7 +
+                               static_cast<std::uint64_t>(s.layout) * 3 +
                                static_cast<std::uint64_t>(s.model);
     std::vector<std::vector<int>> rows;
     std::string settings = "TABLES=0\nLCONV=.00001\nRCONV=.0001\nUDECIM=4\n";
     if (s.scenario == Scenario::Newcomers) {
         rows = raised(simulate_responses(sample_groups(s, 0), 80, seed), 8, 1, 4);
-        const std::vector<std::vector<int>> low = simulate_responses(sample_groups(s, 1.5), 24, seed + 1);
+        const std::vector<std::vector<int>> low =
+            simulate_responses(sample_groups(s, 1.5), 24, seed + 1);
         rows.insert(rows.end(), low.begin(), low.end());
         settings += "PWEIGHT=*\n81-104 0\n*\n";
     } else if (s.scenario == Scenario::Extremes) {
@@ -113,8 +118,11 @@ std::vector<std::vector<int>> responses_of(const std::string& control, std::size
 }
 
 // The kept categories of each item's scale, from the step file: lowest and highest value.
-std::vector<std::pair<int, int>> kept_ranges(const std::string& sfile, const std::vector<MeasureRecord>& items) {
-    auto key = [&](std::size_t i) { return items[i - 1].group == '0' ? std::to_string(i) : std::string(1, items[i - 1].group); };
+std::vector<std::pair<int, int>> kept_ranges(const std::string& sfile,
+                                             const std::vector<MeasureRecord>& items) {
+    auto key = [&](std::size_t i) {
+        return items[i - 1].group == '0' ? std::to_string(i) : std::string(1, items[i - 1].group);
+    };
     std::map<std::string, std::pair<int, int>> by_key;
     bool item_column = false;
     for (const std::string& line : crlf_lines(read_file(sfile))) {
@@ -136,7 +144,9 @@ std::vector<std::pair<int, int>> kept_ranges(const std::string& sfile, const std
     return out;
 }
 
-bool extreme(int status) { return status == 0 || status == -1 || status == -4 || status == -5; }
+bool extreme(int status) {
+    return status == 0 || status == -1 || status == -4 || status == -5;
+}
 
 // The records of a step file after its two heading lines (the first holds the date).
 std::vector<std::string> step_records(const std::string& path) {
@@ -147,13 +157,17 @@ std::vector<std::string> step_records(const std::string& path) {
 
 // The checks of one run: counts, scores and the line on the nearest category, the order of the
 // measures, and (golden) the files of the build before.
-void check_run(const Sample& s, const std::string& control, const std::string& dir, const std::string& screen) {
+void check_run(const Sample& s, const std::string& control, const std::string& dir,
+               const std::string& screen) {
     SCOPED_TRACE(s.name());
-    const std::vector<MeasureRecord> persons = read_measure_file(dir + "/p.txt"), items = read_measure_file(dir + "/i.txt");
+    const std::vector<MeasureRecord> persons = read_measure_file(dir + "/p.txt"),
+                                     items = read_measure_file(dir + "/i.txt");
     const std::vector<std::vector<int>> x = responses_of(control, items.size());
     ASSERT_EQ(x.size(), persons.size());
     const std::vector<std::pair<int, int>> kept = kept_ranges(dir + "/s.txt", items);
-    auto in_kept = [&](std::size_t p, std::size_t i) { return x[p][i] >= kept[i].first && x[p][i] <= kept[i].second; };
+    auto in_kept = [&](std::size_t p, std::size_t i) {
+        return x[p][i] >= kept[i].first && x[p][i] <= kept[i].second;
+    };
     std::vector<double> person_count(persons.size()), person_score(persons.size());
     std::vector<double> item_count(items.size()), item_score(items.size());
     std::vector<char> person_outside(persons.size()), item_outside(items.size());
@@ -171,7 +185,8 @@ void check_run(const Sample& s, const std::string& control, const std::string& d
                 nearest += by_person || by_item;
                 nearest_person[p] |= by_person, nearest_item[i] |= by_item;
             }
-            if (is > 0 && (ps >= -1 || extreme(ps))) person_count[p] += wi, person_score[p] += wi * read;
+            if (is > 0 && (ps >= -1 || extreme(ps)))
+                person_count[p] += wi, person_score[p] += wi * read;
             if (ps > 0 && is >= -1) item_count[i] += wp, item_score[i] += wp * read;
         }
     // Every response counts, at the nearest kept category when its own is not kept; a person
@@ -200,15 +215,20 @@ void check_run(const Sample& s, const std::string& control, const std::string& d
                 higher |= x[p][i] > x[q][i], below |= x[p][i] < x[q][i];
             }
             if (higher && !below) {
-                EXPECT_GE(persons[p].measure, persons[q].measure) << "persons " << p + 1 << " over " << q + 1;
+                EXPECT_GE(persons[p].measure, persons[q].measure)
+                    << "persons " << p + 1 << " over " << q + 1;
             }
         }
     // One line says how many responses of how many persons and items.
     const auto np = std::count(nearest_person.begin(), nearest_person.end(), 1);
     const auto ni = std::count(nearest_item.begin(), nearest_item.end(), 1);
-    auto counted = [](long long n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "S"); };
-    const std::string line = counted(nearest, "RESPONSE") + " OF " + (np ? counted(np, "PERSON") : "") + (np && ni ? " AND " : "") +
-                             (ni ? counted(ni, "ITEM") : "") + " COUNTED AT THE NEAREST CATEGORY THE SCALE KEEPS";
+    auto counted = [](long long n, const std::string& word) {
+        return std::to_string(n) + " " + word + (n == 1 ? "" : "S");
+    };
+    const std::string line = counted(nearest, "RESPONSE") + " OF " +
+                             (np ? counted(np, "PERSON") : "") + (np && ni ? " AND " : "") +
+                             (ni ? counted(ni, "ITEM") : "") +
+                             " COUNTED AT THE NEAREST CATEGORY THE SCALE KEEPS";
     EXPECT_EQ(screen.find(line) != std::string::npos, nearest > 0) << line << "\n" << screen;
     EXPECT_EQ(read_file(dir + "/out.txt").find(line) != std::string::npos, nearest > 0);
     if (!has_golden(s)) return;
@@ -216,7 +236,8 @@ void check_run(const Sample& s, const std::string& control, const std::string& d
     // before made them: an item's correlation takes in the responses of extreme persons.
     for (const char* file : {"s", "i", "p"}) {
         const std::vector<std::string> now = measure_file_body(dir + "/" + file + ".txt"),
-                                       before = crlf_lines(read_file(golden_path(s, file + std::string(".txt"))));
+                                       before = crlf_lines(
+                                           read_file(golden_path(s, file + std::string(".txt"))));
         if (*file == 's') {
             EXPECT_EQ(step_records(dir + "/s.txt"), before);
             continue;
@@ -227,7 +248,8 @@ void check_run(const Sample& s, const std::string& control, const std::string& d
             if (!outside[n]) {
                 EXPECT_EQ(now[n], before[n]) << file << " " << n + 1;
             } else if (*file == 'i' && items[n].fit[6] != 0) {
-                EXPECT_EQ(now[n].substr(0, 76) + now[n].substr(83), before[n].substr(0, 76) + before[n].substr(83))
+                EXPECT_EQ(now[n].substr(0, 76) + now[n].substr(83),
+                          before[n].substr(0, 76) + before[n].substr(83))
                     << "item " << n + 1;
             }
         }
@@ -265,7 +287,8 @@ TEST(NearestCategoryRuns, DISABLED_WriteGoldenFilesOfTheBuildBefore) {
         ASSERT_EQ(run_jobs({j}, 1)[0].exit_status, 0);
         for (const char* file : {"p", "i", "s"}) {
             const std::string path = dir.file(file + std::string(".txt"));
-            const std::vector<std::string> body = *file == 's' ? step_records(path) : measure_file_body(path);
+            const std::vector<std::string> body =
+                *file == 's' ? step_records(path) : measure_file_body(path);
             std::string text;
             for (const std::string& line : body) text += line + "\r\n";
             write_file(golden_path(s, file + std::string(".txt")), text);

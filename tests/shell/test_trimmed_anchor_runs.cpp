@@ -231,7 +231,8 @@ TEST(TrimmedAnchorRuns, ItemAnsweredOnlyInACategoryOutsideItsScaleKeepsItsCountA
 // with their count and score, the run says how many answers it read so, and every other row is
 // that of the run without him (the items' correlations take in his answers), under R, S and F,
 // GROUPS=0 and one scale.
-TEST(TrimmedAnchorRuns, PersonAnsweringOnlyACategoryNoOtherUsesIsTheExtremePersonHisAnswersMakeHim) {
+TEST(TrimmedAnchorRuns,
+     PersonAnsweringOnlyACategoryNoOtherUsesIsTheExtremePersonHisAnswersMakeHim) {
     struct Setting {
         char model;
         bool top, one_scale;
@@ -268,13 +269,15 @@ TEST(TrimmedAnchorRuns, PersonAnsweringOnlyACategoryNoOtherUsesIsTheExtremePerso
                 EXPECT_EQ(persons[e - 1].count, 6);
                 EXPECT_EQ(persons[e - 1].score, c.top ? 24 : 12);
             }
-            const std::string line = std::to_string(6 * such) + " RESPONSES OF " + std::to_string(such) +
-                                     (such == 1 ? " PERSON" : " PERSONS") + " COUNTED AT THE NEAREST CATEGORY THE SCALE KEEPS";
+            const std::string line = std::to_string(6 * such) + " RESPONSES OF " +
+                                     std::to_string(such) + (such == 1 ? " PERSON" : " PERSONS") +
+                                     " COUNTED AT THE NEAREST CATEGORY THE SCALE KEEPS";
             EXPECT_NE(run.screen.find(line), std::string::npos) << run.screen;
             EXPECT_NE(report.find(line), std::string::npos);
             EXPECT_EQ(run.screen.find("NO MEASURE"), std::string::npos) << run.screen;
             for (const char* file : {"p", "i", "s"})
-                expect_same_values(dirs[n].file(file + k + ".txt"), dirs[n].file(file + std::string("0.txt")),
+                expect_same_values(dirs[n].file(file + k + ".txt"),
+                                   dirs[n].file(file + std::string("0.txt")),
                                    *file == 'p' ? such : 0, *file == 'i' ? 11 : 99);
         }
 }

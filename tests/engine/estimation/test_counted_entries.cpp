@@ -160,10 +160,15 @@ TEST(CountedEntries, ResponsesNoCountIncludesReachTheNearestKeptCategory) {
         float weight;
         bool reaches;
     };
-    for (const Person& p : std::vector<Person>{{1, 1.0f, false}, {2, 0.0f, true}, {-1, .5f, true}, {-4, 1.0f, true},
-                                               {-2, 1.0f, false}, {0 - status::kDeselectOffset, 1.0f, true},
+    for (const Person& p : std::vector<Person>{{1, 1.0f, false},
+                                               {2, 0.0f, true},
+                                               {-1, .5f, true},
+                                               {-4, 1.0f, true},
+                                               {-2, 1.0f, false},
+                                               {0 - status::kDeselectOffset, 1.0f, true},
                                                {1 - status::kDeselectOffset, 1.0f, false}})
-        EXPECT_EQ(person_reaches_nearest(p.status, p.weight), p.reaches) << p.status << " " << p.weight;
+        EXPECT_EQ(person_reaches_nearest(p.status, p.weight), p.reaches)
+            << p.status << " " << p.weight;
     EXPECT_EQ(answer_reach(false, 0.0f), CategoryReach::kNearestKept);
     EXPECT_EQ(answer_reach(false, .25f), CategoryReach::kKeptOnly);
 }

@@ -62,8 +62,11 @@ TEST(CategorySlots, NearestKeptCategoryAtTheEndsOnly) {
     const std::vector<int> kept = {-1, 0, -1, 1, 2, -1, -1}, nearest = {0, 0, -1, 1, 2, -1, 2};
     for (int x = 0; x <= 6; ++x) {
         EXPECT_EQ(recoded_category(a, 1, x), kept[static_cast<std::size_t>(x)]) << x;
-        EXPECT_EQ(recoded_category(a, 1, x, CategoryReach::kNearestKept), nearest[static_cast<std::size_t>(x)]) << x;
+        EXPECT_EQ(recoded_category(a, 1, x, CategoryReach::kNearestKept),
+                  nearest[static_cast<std::size_t>(x)])
+            << x;
     }
-    for (int x = 0; x <= 2; ++x) EXPECT_EQ(recoded_category(a, 2, x, CategoryReach::kNearestKept), kCategoryNotUsable);
+    for (int x = 0; x <= 2; ++x)
+        EXPECT_EQ(recoded_category(a, 2, x, CategoryReach::kNearestKept), kCategoryNotUsable);
     EXPECT_EQ(recoded_category(a, 1, 255, CategoryReach::kNearestKept), kCategoryNotUsable);
 }
