@@ -171,7 +171,7 @@ void write_component_contrast_table(ReportContext& ctx, const ComponentResult& c
             const std::uint8_t score = items ? scores[static_cast<std::size_t>(item - 1)]
                                              : chosen_scores[j][static_cast<std::size_t>(item - 1)];
             const std::int32_t g = array_value(a.item_group, item);
-            const std::int32_t x = recoded_category(a, g, score);
+            const std::int32_t x = answer_category(a, person, item, score);
             if (x < 0) continue;
             const CategoryModel model = group_model_view(a, g);
             const float d = logit(a.person_measure[static_cast<std::size_t>(person)], umean, a.estimation.person_bias_factor, uscale) -

@@ -81,7 +81,7 @@ void accumulate_pass(Run& run, bool dif, DifCells& cells, bool first_pass) {
             if (cell.status < 0) continue;
             const std::uint8_t x = scores[static_cast<std::size_t>(i - 1)];
             const int g = a.item_group[i];
-            const int r = recoded_category(a, g, x);
+            const int r = answer_category(a, n, i, x);
             if (r < 0) continue;
             const double w = dif ? person_weight : weight_of(a.item_weights, run.input.item_weights_present, i);
             const CategoryModel model = group_model_view(a, g);

@@ -31,6 +31,26 @@ inline float combined_weight(const AnalysisArrays& a, int i, float wp, float wi)
     return largest != 0.0f ? 0.0f : wp;
 }
 
+// Whose responses no count of the scale includes, and so reach the nearest kept category
+// (recoded_category): those of a person or an item of weight 0, and those of an extreme person
+// (one left without a measure at an end too). person_status: the base status, or one
+// deselected after the run.
+inline bool person_reaches_nearest(int person_status, float wp) {
+    const int s = person_status <= -6 ? person_status + status::kDeselectOffset : person_status;
+    return !(wp > 0.0f) || s == status::kExtremeMaximum || s == status::kExtremeMinimum ||
+           s == status::kInestimableHigh || s == status::kInestimableLow;
+}
+inline CategoryReach answer_reach(bool person_reaches, float wi) {
+    return person_reaches || !(wi > 0.0f) ? CategoryReach::kNearestKept : CategoryReach::kKeptOnly;
+}
+// The category response x of person p to item i counts in, as the measures, Tables and files
+// after the estimation count it.
+inline int answer_category(const AnalysisArrays& a, int p, int i, int x) {
+    const bool reaches =
+        person_reaches_nearest(base_status(a.person_status[p]), person_weight(a, p));
+    return recoded_category(a, a.item_group[i], x, answer_reach(reaches, item_weight(a, i)));
+}
+
 // The groups as the category-model routines walk them: from index 0, so the 1-based group
 // arrays are passed from their first group.
 inline RatingScaleGroups rating_scale_groups(const AnalysisArrays& a) {

@@ -63,13 +63,17 @@ class EstimationObserver {
     virtual void ucon_row(const UconRow& row) = 0;
     virtual void prox_finished(const ActiveCounts& counts) = 0;
     // UCON has ended as the outcome says (the box is closed; a run that stopped at its iteration
-    // limit before converging is told so).
+    // limit before converging is told so). The active counts are those the estimation leaves
+    // (a.estimation): the entries measured aside from the calibration have their own statuses.
     virtual void ucon_finished(const PhaseOutcome& outcome) = 0;
 
     // A line of the trimming report (framed as a box line in the report and on screen).
     virtual void trimming_line(std::string_view text) = 0;
     // The mean and S.D. of the standardized residuals, once the fit statistics are known.
     virtual void standardized_residuals(double mean, double sd) = 0;
+    // The line that says how many responses the measures read at the nearest category their
+    // scale keeps, once the fit statistics are known (only when there are such responses).
+    virtual void nearest_kept_responses(std::string_view text) = 0;
 
     // current of total entries of a long loop are done.
     virtual void progress(int current, int total) = 0;

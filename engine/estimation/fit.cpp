@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/estimation/aside_measures.h"
 #include "engine/estimation/category_model.h"
 #include "engine/estimation/estimation_common.h"
 #include "engine/estimation/fit_formulas.h"
@@ -64,20 +65,38 @@ struct OutsideSums {
     bool outside() const { return answered && !in_scale; }
 };
 
+// "3 RESPONSES", "1 ITEM": a count and its word.
+std::string counted(long long n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : msg::kNearestPluralEnding);
+}
+
+// What the measures read of the scored responses beyond the calibration's counts, in one sweep.
 // An inestimable entry whose responses all fall in categories the scale left out: a top (or
-// bottom) category nobody else uses, answered throughout by one item or one person, leaves the
-// scale with the entry that made it extreme. Its responses are real, so its count and raw score
-// are those of its responses to the measured entries of the other side (an item's weighted by
-// the persons', a person's by the items'), each at its scored value, and the report says why
-// the entry has no measure. Items and persons are one sweep of the scored responses.
-void count_entries_outside_their_scale(Run& run) {
+// bottom) category nobody else uses, answered throughout by one item, leaves the scale with the
+// entry that made it extreme. Its responses are real, so its count and raw score are those of
+// its responses to the measured entries of the other side (an item's weighted by the persons',
+// a person's by the items'), each at its scored value, and the report says why the entry has no
+// measure. And the responses a measure counts at the nearest category their scale keeps
+// (answer_reach): the line that says how many, of how many persons and items.
+void count_entries_outside_their_scale(Run& run, EstimationObserver& observer) {
     AnalysisArrays& a = run.arrays;
-    bool any = false;
-    for (int i = 1; i <= a.items; ++i) any = any || inestimable(a.item_status[i]);
+    const bool ends = scale_ends_left_out(a);
+    bool any = ends;
+    // The items whose responses every person's walk visits: those without a measure, and
+    // (when a scale left out an end) those of weight 0.
+    std::vector<std::int32_t> special;
+    for (int i = 1; i <= a.items; ++i)
+        if (inestimable(a.item_status[i]) || (ends && !(item_weight(a, i) > 0.0f)))
+            special.push_back(i);
+    any = any || !special.empty();
     for (int p = 1; p <= a.persons; ++p) any = any || inestimable(base_status(a.person_status[p]));
     if (!any) return;
     std::vector<OutsideSums> items(static_cast<std::size_t>(a.items) + 1),
         persons(static_cast<std::size_t>(a.persons) + 1);
+    std::vector<char> near_item(static_cast<std::size_t>(a.items) + 1, 0);
+    std::vector<std::int32_t> all(static_cast<std::size_t>(a.items));
+    for (int i = 1; i <= a.items; ++i) all[static_cast<std::size_t>(i - 1)] = i;
+    long long near_responses = 0, near_persons = 0;
     PersonData data(run);
     for (int p = 1; p <= a.persons; ++p) {
         const int ps = base_status(a.person_status[p]);
@@ -85,14 +104,34 @@ void count_entries_outside_their_scale(Run& run) {
         if (ps < status::kExtremeMinimum && !person_out) continue;
         const std::uint8_t* x = data.scores(p);
         const double wp = person_weight(a, p);
-        for (int i = 1; i <= a.items; ++i) {
-            const int is = a.item_status[i], v = x[i - 1];
+        const bool reaches = ends && person_reaches_nearest(ps, static_cast<float>(wp));
+        bool person_near = false;
+        for (const std::int32_t i : person_out || reaches ? all : special) {
+            const int is = a.item_status[i], v = x[i - 1], g = a.item_group[i];
             const bool item_out = inestimable(is) && ps >= status::kExtremeMinimum;
-            if (v == 255 || !(item_out || (person_out && is >= status::kExtremeMinimum))) continue;
-            const bool scale = recoded_category(a, a.item_group[i], v) >= 0;
-            if (item_out) items[i].add(v, scale, ps > 0, wp);
-            else persons[p].add(v, scale, is > 0, item_weight(a, i));
+            const bool person_check = person_out && is >= status::kExtremeMinimum;
+            // The response as the categories the scale keeps read it, and as the person's
+            // measure and the item's read it.
+            const int kept = recoded_category(a, g, v);
+            if (v == 255 || (kept >= 0 && !item_out && !person_check)) continue;
+            const float wi = item_weight(a, i);
+            const bool in_person = recoded_category(a, g, v, answer_reach(reaches, wi)) >= 0;
+            const bool in_item = recoded_category(a, g, v, answer_reach(false, wi)) >= 0;
+            // Counted, with a weight, by the person's measure or by the item's.
+            const bool by_person = reaches && wi > 0.0f && is > 0 && ps >= status::kExtremeMinimum;
+            const bool by_item =
+                !(wi > 0.0f) && wp > 0.0 && ps > 0 && is >= status::kExtremeMinimum;
+            if (kept < 0 && ((by_person && in_person) || (by_item && in_item))) {
+                ++near_responses;
+                person_near |= by_person && in_person;
+                if (by_item && in_item) near_item[static_cast<std::size_t>(i)] = 1;
+            }
+            if (item_out)
+                items[i].add(v, in_item, ps > 0, wp);
+            else if (person_check)
+                persons[p].add(v, in_person, is > 0, wi);
         }
+        near_persons += person_near;
     }
     for (int i = 1; i <= a.items; ++i) {
         if (!items[i].outside()) continue;
@@ -106,6 +145,13 @@ void count_entries_outside_their_scale(Run& run) {
         data.record(p)[record_field::kRawScore] = static_cast<float>(persons[p].raw);
         show_message_line(run, msg::kPersonOutsideScale + std::to_string(p) + msg::kPersonOutsideScaleReason);
     }
+    if (near_responses == 0) return;
+    const long long near_items = std::count(near_item.begin(), near_item.end(), 1);
+    std::string line = " " + counted(near_responses, msg::kNearestResponseWord) + msg::kNearestOf;
+    if (near_persons > 0) line += counted(near_persons, msg::kNearestPersonWord);
+    if (near_persons > 0 && near_items > 0) line += msg::kNearestAnd;
+    if (near_items > 0) line += counted(near_items, msg::kNearestItemWord);
+    observer.nearest_kept_responses(line + msg::kNearestReason);
 }
 
 }  // namespace
@@ -175,7 +221,7 @@ void compute_fit_statistics(Run& run, const EstimationSettings& settings,
                              msg::kResidualFileName, 'W', zuu);
     }
     finish_fit_statistics(run, settings, sums, observer);
-    count_entries_outside_their_scale(run);
+    count_entries_outside_their_scale(run, observer);
 }
 
 }  // namespace korvelan

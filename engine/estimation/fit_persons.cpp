@@ -124,13 +124,14 @@ void FitPersonPass::observations(int c, int n, int s, const double* row, std::in
     const float b = a.person_measure[n];
     const float wp = kWeighted ? person_weight(a, n) : 1.0f;
     const std::uint8_t* scores = data_.scores(n);
+    const bool reaches = person_reaches_nearest(s, wp);
     for (int i = 1; i <= a.items; ++i) {
         const int t = a.item_status[i];
         if (!(t >= 1 || (t >= -1 && (s > 0 || !pt)))) continue;
         const int g = a.item_group[i];
         const int f = a.group_first_slot[g];
-        const int xr = recoded_category(a, g, scores[i - 1]);
         const float wi = kWeighted ? item_weight(a, i) : 1.0f;
+        const int xr = recoded_category(a, g, scores[i - 1], answer_reach(reaches, wi));
         const float wc = kWeighted ? combined_weight(a, i, wp, wi) : 1.0f;
         const float d = b - a.item_measure[i];
         if (xr < 0) {

@@ -98,7 +98,7 @@ void tally_response(PersonPass& pass, int p, int i, int code) {
     const int v = c.score_value;
     const int item_status = status_of(a.item_status, i);
     const int person_status = status_of(a.person_status, p);
-    const int x = recoded_category(a, array_value(a.item_group, i), v);
+    const int x = answer_category(a, p, i, v);
     if (v == kMissingCategory) {
         ++c.missing_count;
     } else {

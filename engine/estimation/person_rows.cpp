@@ -179,7 +179,9 @@ const double* PersonRows::row(float b, int s, const std::uint8_t* scores) {
         std::size_t n = 0;
         for (std::int32_t i : all) {
             const int t = a.item_status[i];
-            if ((t > 0 || s > 0) && recoded_category(a, a.item_group[i], scores[i - 1]) >= 0)
+            // Every reading of the response: the nearest kept category takes in the kept ones.
+            if ((t > 0 || s > 0) && recoded_category(a, a.item_group[i], scores[i - 1],
+                                                     CategoryReach::kNearestKept) >= 0)
                 out[n++] = i;
         }
         return n;

@@ -91,8 +91,9 @@ public:
     // Called before each chunk: the rows kept stay while the sweep is the same.
     void start(const RowItems& items);
     // The row of a person with measure b and status s (the base status) whose scored responses
-    // are `scores`: every item of the person whose observation counts (a usable category and
-    // status above 0 for the item or the person) has its values filled; others may be left.
+    // are `scores`: every item of the person whose observation counts (a usable category under
+    // either reading, recoded_category, and status above 0 for the item or the person) has its
+    // values filled; others may be left.
     const double* row(float b, int s, const std::uint8_t* scores);
 
 private:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/estimation/aside_measures.h"
 #include "engine/estimation/category_use.h"
 #include "engine/estimation/estimation_common.h"
 #include "engine/estimation/fit_formulas.h"
@@ -69,6 +70,64 @@ bool allocate_point_biserial(Run& run, ProxSums& z, int ni, int np) {
     }
 }
 
+// An item's sums of one iteration as its classification and estimate read them.
+struct ItemReading {
+    double count = 0.0, raw = 0.0, maximum = 0.0;  // of the first phase
+    double model_score = 0.0, model_maximum = 0.0;
+    double sum = 0.0, squares = 0.0;  // measures of its respondents
+};
+
+// What an item's classification and normal approximation make of its reading.
+struct ItemOutcome {
+    int status = 0;
+    bool scored_alike = false;  // the classification by score left the status as it was
+    bool estimated = false;
+    float estimate = 0.0f;
+};
+
+// Classification by score (from the second phase on also by the maximum for estimation, whose
+// score is kept off the extremes) and the estimate from the respondents' measures.
+ItemOutcome settle_item(int t, ItemReading& r, bool first_phase, float x, int top_code,
+                        int bottom_code) {
+    ItemOutcome o;
+    int st = status_by_score(t, r.maximum > 0.0, r.raw, r.maximum, bottom_code, top_code);
+    o.scored_alike = st == t;
+    if (o.scored_alike && !first_phase) {
+        if (r.model_maximum == 0.0)
+            st = inestimable(st);
+        else
+            r.model_score = std::clamp(r.model_score, static_cast<double>(x), r.model_maximum - x);
+    }
+    o.status = st;
+    if (st < -1 || !(r.count > 0.0)) return o;
+    o.estimated = true;
+    o.estimate = normal_approximation(r.sum, r.squares, r.count, r.maximum - r.raw, r.maximum);
+    return o;
+}
+
+// The items of weight 0 measured aside from the calibration, from the sums of the person pass.
+void measure_aside_items(AnalysisArrays& a, const std::vector<AsideItemSums>& items,
+                         bool first_phase, float x, int top_code, int bottom_code) {
+    AsideMeasures& m = a.estimation.aside;
+    for (const AsideItemSums& z : items) {
+        const auto i = static_cast<std::size_t>(z.item);
+        if (m.item_status[i] < -1) continue;
+        if (first_phase) {
+            m.item_count[i] = static_cast<float>(z.count);
+            m.item_raw[i] = static_cast<float>(z.raw);
+            m.item_possible[i] = static_cast<float>(z.maximum);
+        }
+        ItemReading r{m.item_count[i], m.item_raw[i], m.item_possible[i], z.model_score,
+                      z.model_maximum, z.sum, z.squares};
+        const ItemOutcome o =
+            settle_item(m.item_status[i], r, first_phase, x, top_code, bottom_code);
+        m.item_status[i] = static_cast<std::int8_t>(o.status);
+        m.item_score[i] = static_cast<float>(r.model_score);
+        m.item_attainable[i] = static_cast<float>(r.model_maximum);
+        if (o.estimated && o.status < 2) m.item_measure[i] = o.estimate;
+    }
+}
+
 }  // namespace
 
 CategoryUse category_values_in_use(Run& run) {
@@ -120,6 +179,7 @@ PhaseOutcome estimate_prox(Run& run, const EstimationSettings& settings,
     const bool first_numbering = !est.categories_recounted;
     if (first_numbering) est.unused_step_anchors.clear();
     const CategoryUse use = category_values_in_use(run);
+    note_answered_values(a, use);
     release_unused_step_anchors(a, use, settings.keep_unobserved_steps == 'Y');
     if (first_numbering) lowest = lowest_values_in_use(a, use);
     observer.phase_started(EstimationPhase::Prox);
@@ -184,6 +244,7 @@ PhaseOutcome estimate_prox(Run& run, const EstimationSettings& settings,
             const float shift = static_cast<float>(anchor_shift / anchor_weight);
             for (int p = 1; p <= np; ++p)
                 if (std::abs(base_status(a.person_status[p])) < 2) a.person_measure[p] -= shift;
+            shift_aside_persons(a, shift);
         }
         if (point_biserial && !closing) {
             z.pb_item_count.swap(z.pb_item_next_count);
@@ -195,40 +256,22 @@ PhaseOutcome estimate_prox(Run& run, const EstimationSettings& settings,
         for (int i = ni; i >= 1; --i) {
             const int t = a.item_status[i];
             if (t < -1) continue;
-            int st = t;
-            if (z.maximum[i] > 0.0) {
-                if (st == 1) {
-                    const ScoreEnd end = reachable_score_end(z.raw[i], z.maximum[i]);
-                    if (end == ScoreEnd::kHighest) st = bottom_code;
-                    else if (end == ScoreEnd::kLowest) st = top_code;
-                }
-            } else {
-                st = inestimable(st);
-            }
-            if (st != t) {
+            ItemReading reading{z.count[i], z.raw[i], z.maximum[i], z.model_score[i],
+                                z.model_maximum[i], z.respondent_sum[i], z.respondent_squares[i]};
+            const ItemOutcome o = settle_item(t, reading, first_phase, x, top_code, bottom_code);
+            const int st = o.status;
+            z.model_score[i] = reading.model_score;
+            if (st != t || (o.scored_alike && !first_phase && z.model_maximum[i] == 0.0))
                 changed = true;
-            } else {
-                if (closing && point_biserial) {
-                    float r;
-                    if (z.pb_item_pairs[i].correlation(r)) a.item_point_biserial[i] = r;
-                }
-                if (!first_phase) {
-                    if (z.model_maximum[i] == 0.0) {
-                        st = inestimable(st);
-                        changed = true;
-                    } else {
-                        z.model_score[i] =
-                            std::clamp(z.model_score[i], static_cast<double>(x), z.model_maximum[i] - x);
-                    }
-                }
+            if (o.scored_alike && closing && point_biserial) {
+                float r;
+                if (z.pb_item_pairs[i].correlation(r)) a.item_point_biserial[i] = r;
             }
             a.item_status[i] = static_cast<std::int8_t>(st);
             a.item_estimation_score[i] = static_cast<float>(z.model_score[i]);
             a.item_max_attainable_score[i] = static_cast<float>(z.model_maximum[i]);
-            if (st < -1 || !(z.count[i] > 0.0)) continue;
-            const float estimate = normal_approximation(z.respondent_sum[i], z.respondent_squares[i],
-                                                        z.count[i], z.maximum[i] - z.raw[i],
-                                                        z.maximum[i]);
+            if (!o.estimated) continue;
+            const float estimate = o.estimate;
             const float old = a.item_measure[i];
             if (st < 2) {
                 const float change = old - estimate;
@@ -239,6 +282,7 @@ PhaseOutcome estimate_prox(Run& run, const EstimationSettings& settings,
                 item_shift_weight += item_weight(a, i);
             }
         }
+        measure_aside_items(a, persons_pass.aside_items(), first_phase, x, top_code, bottom_code);
         for (int i = 1; i <= ni; ++i) {
             a.item_raw_score[i] = static_cast<float>(z.raw[i]);
             a.item_count[i] = static_cast<float>(z.count[i]);
@@ -266,6 +310,7 @@ PhaseOutcome estimate_prox(Run& run, const EstimationSettings& settings,
             const float shift = static_cast<float>(item_shift / item_shift_weight);
             for (int i = 1; i <= ni; ++i)
                 if (std::abs(a.item_status[i]) < 2) a.item_measure[i] -= shift;
+            shift_aside_items(a, shift);
         }
         if (settings.origin_on_items == 'N' && free_origin) {
             double sum = 0.0, weight = 0.0;
@@ -278,6 +323,7 @@ PhaseOutcome estimate_prox(Run& run, const EstimationSettings& settings,
                 const float mean = static_cast<float>(sum / weight);
                 for (int p = 1; p <= np; ++p)
                     if (std::abs(base_status(a.person_status[p])) < 2) a.person_measure[p] -= mean;
+                shift_aside_persons(a, mean);
             }
         }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/estimation/aside_measures.h"
 #include "engine/estimation/fit_formulas.h"
 #include "engine/estimation/prox_persons.h"
 
@@ -27,12 +28,19 @@ void ProxPersonPass::item_sums(const ColumnTask& task, double* local, const Prox
             if (!prox_counts(t, s)) continue;
             const int g = a.item_group[i];
             const int r = recoded_category(a, g, scores[i - 1]);
-            if (r < 0) continue;
+            // The scores and counts shown count a response as its own reading reads it.
+            int shown = r;
+            if (r < 0 && it.first_iteration)
+                shown = recoded_category(
+                    a, g, scores[i - 1],
+                    answer_reach(person_reaches_nearest(s, wp), item_weight(a, i)));
+            if (shown < 0) continue;
             double* sum = local + k * kItemSums;
             if (it.first_iteration) {
                 sum[kShownCount] += wp;
-                sum[kShownScore] += static_cast<double>(r) * wp;
+                sum[kShownScore] += static_cast<double>(shown) * wp;
             }
+            if (r < 0) continue;
             if (s > 0) {
                 sum[kSum] += static_cast<double>(b) * wp;
                 sum[kSquares] += static_cast<double>(b) * b * wp;
@@ -66,7 +74,9 @@ void ProxPersonPass::item_sums(const ColumnTask& task, double* local, const Prox
 // each person's value times 1, or times 0 for an observation that does not count (adding a zero
 // leaves a sum as it is, and the measures are finite), in loops over the block without a branch.
 // The walk also counts the observations of each category that the category sums need.
-void ProxPersonPass::plain_item_sums(const ColumnTask& task, double* local, const ProxIteration& it) {
+template <bool kNearestShown>
+void ProxPersonPass::plain_item_sums(const ColumnTask& task, double* local,
+                                     const ProxIteration& it) {
     const AnalysisArrays& a = a_;
     const std::size_t n = task.items.size();
     const std::int8_t* status = a.item_status.data();
@@ -78,9 +88,12 @@ void ProxPersonPass::plain_item_sums(const ColumnTask& task, double* local, cons
         if (s <= -2) continue;
         const std::uint8_t* scores = data_.scores(p);
         const double b = measure_[static_cast<std::size_t>(p)], b2 = b * b;
+        // An extreme person's responses count only in the scores and counts shown (without
+        // weights no other person reaches the nearest kept category).
+        const bool nearest = kNearestShown && s <= 0;
         for (std::size_t k = 0; k < n; ++k) {
             const int i = task.items[k];
-            const int r = plain_recoded_[scores[i - 1]];
+            const int r = nearest ? plain_nearest_[scores[i - 1]] : plain_recoded_[scores[i - 1]];
             const bool counted = prox_counts(status[i], s) && r >= 0;
             use[k] = counted;
             one[k] = counted ? 1.0 : 0.0;
@@ -111,6 +124,60 @@ void ProxPersonPass::plain_item_sums(const ColumnTask& task, double* local, cons
     }
     double* counted = local + n * kItemSums;
     for (int k = 0; k <= plain_top_; ++k) counted[k] = static_cast<double>(slot_count[static_cast<std::size_t>(k)]);
+}
+
+template void ProxPersonPass::plain_item_sums<true>(const ColumnTask&, double*,
+                                                    const ProxIteration&);
+template void ProxPersonPass::plain_item_sums<false>(const ColumnTask&, double*,
+                                                     const ProxIteration&);
+
+// The items of weight 0 whose responses may be read at a category the scale left out at an end:
+// their sums over the persons as the pass found them, each response read at the nearest kept
+// category, kept for the items that are followed or have such a response now.
+void ProxPersonPass::aside_item_sums(const ProxIteration& it) {
+    AnalysisArrays& a = a_;
+    aside_items_.clear();
+    if (a.item_weights.empty() || (!ends_left_out_ && a.estimation.aside.item.empty())) return;
+    const AsideMeasures& m = a.estimation.aside;
+    std::vector<std::int32_t> items;
+    for (int i = a.items; i >= 1; --i) {
+        if (item_weight(a, i) > 0.0f || !(ends_left_out_ || aside_item(a, i))) continue;
+        const auto n = static_cast<std::size_t>(i);
+        if ((aside_item(a, i) ? m.item_status[n] : a.item_status[i]) >= -1) items.push_back(i);
+    }
+    if (items.empty()) return;
+    prepare_aside_measures(a);
+    std::vector<AsideItemSums> sums(items.size());
+    std::vector<char> reached(items.size(), 0);
+    for (int p = 1; p <= a.persons; ++p) {
+        const int s = status_[static_cast<std::size_t>(p)];
+        if (s <= 0) continue;
+        const std::uint8_t* scores = data_.scores(p);
+        const float wp = person_weight(a, p);
+        const double b = measure_[static_cast<std::size_t>(p)];
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const int i = items[k], g = a.item_group[i];
+            const int r = recoded_category(a, g, scores[i - 1], CategoryReach::kNearestKept);
+            if (r < 0) continue;
+            reached[k] |= recoded_category(a, g, scores[i - 1]) < 0;
+            AsideItemSums& z = sums[k];
+            z.sum += b * wp, z.squares += b * b * wp;
+            if (it.first_phase) {
+                z.count += wp, z.raw += static_cast<double>(r) * wp;
+                z.maximum += static_cast<double>(a.group_top_category[g]) * wp;
+            } else {
+                const ModelScore ms = model_score(group_model_view(a, g), r);
+                z.model_score += ms.score * wp, z.model_maximum += ms.maximum * wp;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const int i = items[k];
+        if (!reached[k] && !aside_item(a, i)) continue;
+        if (!aside_item(a, i)) follow_item(a, i);
+        sums[k].item = i;
+        aside_items_.push_back(sums[k]);
+    }
 }
 
 void ProxPersonPass::store_item_sums(const ColumnTask& task, const double* local,

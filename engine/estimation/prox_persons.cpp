@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/estimation/aside_measures.h"
 #include "engine/estimation/fit_formulas.h"
 #include "engine/estimation/weighted_sums.h"
 
@@ -78,14 +79,17 @@ ProxPersonResult ProxPersonPass::run(const ProxIteration& it, EstimationObserver
         status_[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(base_status(a.person_status[p]));
     }
     plan_plain(it);
+    ends_left_out_ = scale_ends_left_out(a);
+    if (ends_left_out_) prepare_aside_measures(a);
     const int columns = static_cast<int>(columns_.size());
     auto task = [&](int k) {
         if (k >= columns) return persons(k - columns, it);
         const ColumnTask& column = columns_[static_cast<std::size_t>(k)];
         double* local = column_sums_[k];
-        if (column.sums != ColumnSums::kItems) category_sums(column, local);
-        else if (plain_) plain_item_sums(column, local, it);
-        else item_sums(column, local, it);
+        if (column.sums != ColumnSums::kItems) return category_sums(column, local);
+        if (!plain_) return item_sums(column, local, it);
+        if (it.first_iteration && ends_left_out_) plain_item_sums<true>(column, local, it);
+        else plain_item_sums<false>(column, local, it);
     };
     const int tasks = columns + plan_.chunks;
     auto progress = [&](int done) {
@@ -108,6 +112,7 @@ ProxPersonResult ProxPersonPass::run(const ProxIteration& it, EstimationObserver
             for (int c = 0; c <= split_top_; ++c) z_.slot_count[first + c] += counted[c];
         }
     }
+    aside_item_sums(it);
     observer.progress(np, np);
 
     // Chunks in order; the anchored persons' differences in person order.
@@ -164,22 +169,40 @@ void ProxPersonPass::plan_plain(const ProxIteration& it) {
     if (!plain_) return;
     plain_top_ = a.group_top_category[group];
     if (plain_top_ >= 1 && plain_top_ < split_categories_) split_top_ = plain_top_;
-    for (int v = 0; v < 256; ++v)
+    for (int v = 0; v < 256; ++v) {
         plain_recoded_[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(
             std::max(-1, recoded_category(a, group, static_cast<std::uint8_t>(v))));
+        plain_nearest_[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(std::max(
+            -1,
+            recoded_category(a, group, static_cast<std::uint8_t>(v), CategoryReach::kNearestKept)));
+    }
 }
 
-// A person's own sums over the items, in descending item order.
-void ProxPersonPass::general_person_sums(int p, int s, const ProxIteration& it, PersonSums& ps) const {
+bool ProxPersonPass::person_sums(int p, int s, const ProxIteration& it, CategoryReach reach,
+                                 PersonSums& ps) const {
+    if (!plain_) return general_person_sums(p, s, it, reach, ps);
+    return reach == CategoryReach::kNearestKept ? plain_person_sums<true>(p, s, it, ps)
+                                                : plain_person_sums<false>(p, s, it, ps);
+}
+
+// A person's own sums over the items, in descending item order. The reading is the person's:
+// an item of weight 0 adds nothing to his sums.
+bool ProxPersonPass::general_person_sums(int p, int s, const ProxIteration& it, CategoryReach reach,
+                                         PersonSums& ps) const {
     const AnalysisArrays& a = a_;
     const ProxSums& z = z_;
     const std::uint8_t* scores = data_.scores(p);
     const float wp = person_weight(a, p);
+    bool reached = false;
     for (int i = a.items; i >= 1; --i) {
         const int t = a.item_status[i];
         if (!prox_counts(t, s)) continue;
         const int g = a.item_group[i];
-        const int r = recoded_category(a, g, scores[i - 1]);
+        int r = recoded_category(a, g, scores[i - 1]);
+        if (r < 0 && reach == CategoryReach::kNearestKept) {
+            r = recoded_category(a, g, scores[i - 1], reach);
+            reached |= r >= 0;
+        }
         if (r < 0) {
             ps.complete = false;
             continue;
@@ -206,27 +229,32 @@ void ProxPersonPass::general_person_sums(int p, int s, const ProxIteration& it, 
             }
         }
     }
+    return reached;
 }
 
 // The same for a plain iteration: every weight 1 (each product with a weight is the value
 // itself), one group of the rating-scale formulas, no point-biserial. The counts and scores are
 // sums of whole numbers, exact in any order: they are counted in integers.
-void ProxPersonPass::plain_person_sums(int p, int s, const ProxIteration& it, PersonSums& ps) const {
+template <bool kNearest>
+bool ProxPersonPass::plain_person_sums(int p, int s, const ProxIteration& it,
+                                       PersonSums& ps) const {
     const AnalysisArrays& a = a_;
     const std::uint8_t* scores = data_.scores(p);
     const std::int8_t* status = a.item_status.data();
     const float* measure = a.item_measure.data();
+    const std::int16_t* recoded = kNearest ? plain_nearest_.data() : plain_recoded_.data();
     double sum = 0.0, squares = 0.0;
     std::int64_t n = 0, score = 0, shown = 0, shown_score = 0;
-    bool complete = ps.complete;
+    bool complete = ps.complete, reached = false;
     for (int i = a.items; i >= 1; --i) {
         const int t = status[i];
         if (!prox_counts(t, s)) continue;
-        const int r = plain_recoded_[scores[i - 1]];
+        const int r = recoded[scores[i - 1]];
         if (r < 0) {
             complete = false;
             continue;
         }
+        if constexpr (kNearest) reached |= plain_recoded_[scores[i - 1]] < 0;
         ++shown, shown_score += r;
         if (t > 0) {
             const double d = measure[i];
@@ -241,6 +269,40 @@ void ProxPersonPass::plain_person_sums(int p, int s, const ProxIteration& it, Pe
     if (it.first_iteration) ps.shown_count = static_cast<double>(shown), ps.shown_score = static_cast<double>(shown_score);
     // Under the rating-scale formulas the score for estimation is the score itself.
     if (!it.first_phase) ps.est_score = ps.score, ps.est_maximum = ps.maximum;
+    return reached;
+}
+
+ProxPersonPass::PersonOutcome ProxPersonPass::settle_person(int s, const PersonSums& ps,
+                                                            const ProxIteration& it) const {
+    PersonOutcome o;
+    int st = status_by_score(s, ps.n > 0.0, ps.score, ps.maximum, top_code_, bottom_code_);
+    if (st == s && it.closing && ps.est_maximum == 0.0) st = inestimable(st);
+    o.status = st;
+    // The score for estimation is kept off the extremes once it is formed (the work record
+    // holds it that way for UCON).
+    o.est_score = ps.est_score;
+    if (!it.first_phase && ps.est_maximum > 0.0)
+        o.est_score = std::clamp(o.est_score, static_cast<double>(x_), ps.est_maximum - x_);
+    if (st >= -1 && ps.n > 0.0) {
+        o.estimated = true;
+        o.estimate = normal_approximation(ps.sum, ps.squares, ps.n, ps.score, ps.maximum);
+    }
+    return o;
+}
+
+void ProxPersonPass::measure_aside(int p, int s, const PersonSums& ps, const ProxIteration& it) {
+    AsideMeasures& m = a_.estimation.aside;
+    const auto n = static_cast<std::size_t>(p);
+    const PersonOutcome o = settle_person(s, ps, it);
+    m.person_status[n] = static_cast<std::int8_t>(o.status);
+    if (o.estimated && o.status < 2) m.person_measure[n] = o.estimate;
+    m.person_score[n] = static_cast<float>(o.est_score);
+    m.person_maximum[n] = static_cast<float>(ps.est_maximum);
+    if (it.point_biserial && it.closing) ps.pb_pairs.correlation(m.person_point_biserial[n]);
+    if (it.first_iteration) {
+        a_.person_shown_count[p] = static_cast<float>(ps.shown_count);
+        a_.person_shown_score[p] = static_cast<float>(ps.shown_score);
+    }
 }
 
 // A chunk of persons: each person's own sums, classification by score, new measure and work
@@ -257,20 +319,37 @@ void ProxPersonPass::persons(int c, const ProxIteration& it) {
         if (status > 8) status = static_cast<std::int8_t>(status - status::kProxCompleteMark);
         const int s = status;
         float* record = data_.record(p);
+        const float b = a.person_measure[p];
+        // A person whose responses may be read at a category the scale left out at an end is
+        // read both ways: the kept categories' reading steers the iterations, the nearest kept
+        // one measures him aside (aside_measures.h). Until such a response turns up the two
+        // readings are one.
+        PersonSums ps;
+        ps.complete = it.mark_allowed;
+        bool read = false;
+        const bool followed = aside_person(a, p);
+        if (followed || (ends_left_out_ && person_reaches_nearest(s, person_weight(a, p)))) {
+            const int own =
+                followed ? a.estimation.aside.person_status[static_cast<std::size_t>(p)] : s;
+            if (own > -2) {
+                PersonSums nearest;
+                nearest.complete = it.mark_allowed;
+                if (person_sums(p, own, it, CategoryReach::kNearestKept, nearest) || followed) {
+                    if (!followed) follow_person(a.estimation.aside, p, s, b, record);
+                    measure_aside(p, own, nearest, it);
+                } else {
+                    ps = nearest, read = true;
+                }
+            }
+        }
         if (s <= -2) {
             std::fill(record, record + kPersonRecordFields, 0.0f);
             continue;
         }
-        const float b = a.person_measure[p];
-        PersonSums ps;
-        ps.complete = it.mark_allowed;
-        if (plain_) plain_person_sums(p, s, it, ps);
-        else general_person_sums(p, s, it, ps);
-        const double sum = ps.sum, squares = ps.squares, n = ps.n, score = ps.score;
-        const double maximum = ps.maximum, est_maximum = ps.est_maximum;
-        double est_score = ps.est_score;
+        if (!read) person_sums(p, s, it, CategoryReach::kKeptOnly, ps);
+        const double n = ps.n, score = ps.score, maximum = ps.maximum, est_maximum = ps.est_maximum;
         const bool complete = ps.complete;
-        if (it.first_iteration) {
+        if (it.first_iteration && !aside_person(a, p)) {
             a.person_shown_count[p] = static_cast<float>(ps.shown_count);
             a.person_shown_score[p] = static_cast<float>(ps.shown_score);
         }
@@ -280,30 +359,12 @@ void ProxPersonPass::persons(int c, const ProxIteration& it) {
         }
         if (it.point_biserial && it.closing) ps.pb_pairs.correlation(z.pb_person[p]);
 
-        // Classification by score.
-        int st = s;
-        if (n > 0.0) {
-            if (st == 1) {
-                const ScoreEnd end = reachable_score_end(score, maximum);
-                if (end == ScoreEnd::kHighest) st = top_code_;
-                else if (end == ScoreEnd::kLowest) st = bottom_code_;
-            }
-        } else {
-            st = inestimable(st);
-        }
-        if (st != s) {
-            result.changed = true;
-        } else if (it.closing && est_maximum == 0.0) {
-            st = inestimable(st);
-            if (st != s) result.changed = true;
-        }
-        // The score for estimation is kept off the extremes once it is formed (the work
-        // record holds it that way for UCON).
-        if (!it.first_phase && est_maximum > 0.0)
-            est_score = std::clamp(est_score, static_cast<double>(x_), est_maximum - x_);
+        const PersonOutcome o = settle_person(s, ps, it);
+        const int st = o.status;
+        if (st != s) result.changed = true;
         status = static_cast<std::int8_t>(st);
-        if (st >= -1 && n > 0.0) {
-            const float estimate = normal_approximation(sum, squares, n, score, maximum);
+        if (o.estimated) {
+            const float estimate = o.estimate;
             if (st < 2) {
                 const float change = estimate - b;
                 if (st == 1 && std::fabs(change) > std::fabs(result.largest_change))
@@ -315,11 +376,13 @@ void ProxPersonPass::persons(int c, const ProxIteration& it) {
             }
         }
         if (complete) status = static_cast<std::int8_t>(status + status::kProxCompleteMark);
-        const float values[kPersonRecordFields] = {
-            static_cast<float>(n),         static_cast<float>(score),
-            static_cast<float>(maximum),   static_cast<float>(est_maximum),
-            static_cast<float>(est_score), it.point_biserial ? z.pb_person[p] : 0.0f,
-            0.0f};
+        const float values[kPersonRecordFields] = {static_cast<float>(n),
+                                                   static_cast<float>(score),
+                                                   static_cast<float>(maximum),
+                                                   static_cast<float>(est_maximum),
+                                                   static_cast<float>(o.est_score),
+                                                   it.point_biserial ? z.pb_person[p] : 0.0f,
+                                                   0.0f};
         std::copy(values, values + kPersonRecordFields, record);
     }
 }

@@ -8,6 +8,8 @@
 //     group of a short scale without weights: a task for each category and sum).
 //   - Each person's own sums, its classification and its new measure are made by chunks of
 //     persons.
+// Persons and items whose responses may reach a category the scale left out are also measured
+// aside from the calibration (aside_measures.h).
 // The item and group tasks read the measures and statuses as the iteration found them, so all
 // three kinds run at once.
 #pragma once
@@ -40,6 +42,16 @@ inline float normal_approximation(double sum, double squares, double n, double s
 // The status of an entry that cannot be estimated, from its status.
 inline int inestimable(int status) { return status == 0 ? -4 : status == -1 ? -5 : -2; }
 
+// The classification by score: a measured entry (status 1) at its highest reachable score takes
+// `highest`, at its lowest `lowest`; an entry without responses that count is inestimable.
+inline int status_by_score(int status, bool counted, double score, double maximum, int highest,
+                           int lowest) {
+    if (!counted) return inestimable(status);
+    if (status != 1) return status;
+    const ScoreEnd end = reachable_score_end(score, maximum);
+    return end == ScoreEnd::kHighest ? highest : end == ScoreEnd::kLowest ? lowest : status;
+}
+
 // Whether an observation counts in a PROX sweep, by the statuses of its item and person.
 inline bool prox_counts(int t, int s) { return t > 0 || ((t == 0 || t == -1) && s > 0); }
 
@@ -66,6 +78,14 @@ struct ProxIteration {
     bool mark_allowed = false;     // persons who answered every item get the completeness mark
 };
 
+// The sums of an item measured aside from the calibration (aside_measures.h) over the persons
+// of one pass, its responses read at the nearest kept category.
+struct AsideItemSums {
+    std::int32_t item = 0;
+    double sum = 0.0, squares = 0.0, count = 0.0, raw = 0.0, maximum = 0.0;
+    double model_score = 0.0, model_maximum = 0.0;
+};
+
 // What the person pass tells the rest of the iteration.
 struct ProxPersonResult {
     float largest_change = 0.0f;  // the first of the largest magnitude, in person order
@@ -79,7 +99,10 @@ public:
 
     ProxPersonResult run(const ProxIteration& it, EstimationObserver& observer);
 
-private:
+    // The items of weight 0 measured aside from the calibration in the last pass, with its sums.
+    const std::vector<AsideItemSums>& aside_items() const { return aside_items_; }
+
+  private:
     // A walk over all persons for some items (in descending order): their item sums, or the
     // category sums of the groups they belong to (category: the one category whose sum of
     // differences or of squares the walk makes in a split iteration; -1: all).
@@ -101,6 +124,9 @@ private:
     void plan_columns();
     void plan_plain(const ProxIteration& it);
     void item_sums(const ColumnTask& task, double* local, const ProxIteration& it);
+    // kNearestShown: an extreme person's responses count in the scores shown as his own reading
+    // reads them (a first iteration that may find responses at a left-out end of a scale).
+    template <bool kNearestShown>
     void plain_item_sums(const ColumnTask& task, double* local, const ProxIteration& it);
     void category_sums(const ColumnTask& task, double* local);
     template <bool kSquares>
@@ -116,9 +142,28 @@ private:
         WeightedPairSums pb_pairs;
         bool complete = false;  // every item that counts has a usable response
     };
-    void general_person_sums(int p, int s, const ProxIteration& it, PersonSums& ps) const;
-    void plain_person_sums(int p, int s, const ProxIteration& it, PersonSums& ps) const;
+    // The person's sums under a reading of the categories; whether a response was read at the
+    // nearest kept category that the kept categories alone do not read.
+    bool person_sums(int p, int s, const ProxIteration& it, CategoryReach reach,
+                     PersonSums& ps) const;
+    bool general_person_sums(int p, int s, const ProxIteration& it, CategoryReach reach,
+                             PersonSums& ps) const;
+    template <bool kNearest>
+    bool plain_person_sums(int p, int s, const ProxIteration& it, PersonSums& ps) const;
+    // What the classification by score and the normal approximation make of a person's sums.
+    struct PersonOutcome {
+        int status = 0;
+        bool estimated = false;  // status -1 or above and a count above 0
+        float estimate = 0.0f;
+        double est_score = 0.0;  // the score for estimation, off the extremes once formed
+    };
+    PersonOutcome settle_person(int s, const PersonSums& ps, const ProxIteration& it) const;
+    // The person's own measure aside from the calibration, from his sums read at the nearest
+    // kept category.
+    void measure_aside(int p, int s, const PersonSums& ps, const ProxIteration& it);
     void persons(int c, const ProxIteration& it);
+    // The sums of the items of weight 0 read at the nearest kept category (aside_items_).
+    void aside_item_sums(const ProxIteration& it);
 
     Run& run_;
     AnalysisArrays& a_;
@@ -143,7 +188,11 @@ private:
     // group has a walk of its own, and the item walks count the categories. Else 0.
     int split_categories_ = 0;
     int split_top_ = 0;
-    std::array<std::int16_t, 256> plain_recoded_{};
+    std::array<std::int16_t, 256> plain_recoded_{}, plain_nearest_{};
+    // Some group's scale left out a category at an end: a response may be read at the nearest
+    // kept category.
+    bool ends_left_out_ = false;
+    std::vector<AsideItemSums> aside_items_;
     WorkerPool pool_;
 };
 

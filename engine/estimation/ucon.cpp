@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/estimation/aside_measures.h"
 #include "engine/estimation/category_model.h"
 #include "engine/estimation/estimation_common.h"
 #include "engine/estimation/ucon_persons.h"
@@ -17,6 +18,42 @@ constexpr float kDamping = kUconDamping;
 
 void compete_change(float change, float& largest) {
     if (std::fabs(change) >= std::fabs(largest)) largest = change;
+}
+
+// The damped secant step of an item of status t from its expected scores at its measure (e) and
+// one probe distance higher (e2) towards its score for estimation, and what is left of it.
+struct ItemMove {
+    float step = 0.0f;
+    double residual = 0.0;
+};
+ItemMove item_move(int t, double score, double maximum, double e, double e2, float probe, float x,
+                   bool target, double h0) {
+    const int extreme = t == -1 ? 1 : t == 0 ? -1 : 0;  // status -1: at its highest score
+    const double goal = ucon_score_target(score, maximum, x, target, h0, extreme);
+    const double a1 = floored_log_odds(e, maximum), a2 = floored_log_odds(e2, maximum);
+    const double a3 = floored_log_odds(goal, maximum);
+    const float step = std::fabs(a1 - a2) < kEps
+                           ? static_cast<float>(e - goal)
+                           : static_cast<float>((a3 - a1) * kDamping * probe / (a2 - a1));
+    return ItemMove{bound_step(step), goal - e};
+}
+
+// The items of weight 0 measured aside from the calibration take their own steps.
+void move_aside_items(AnalysisArrays& a, const std::vector<AsideItemExpected>& items, float probe,
+                      float x, bool target, double h0) {
+    AsideMeasures& m = a.estimation.aside;
+    for (const AsideItemExpected& z : items) {
+        const auto i = static_cast<std::size_t>(z.item);
+        if (target) {
+            m.item_attainable[i] = static_cast<float>(z.maximum);
+            m.item_score[i] = static_cast<float>(z.score);
+        }
+        const int t = m.item_status[i];
+        if (std::abs(t) >= 2) continue;
+        const ItemMove move = item_move(t, m.item_score[i], m.item_attainable[i], z.expected,
+                                        z.probe, probe, x, target, h0);
+        m.item_measure[i] += move.step;
+    }
 }
 
 }  // namespace
@@ -44,6 +81,7 @@ void set_bias_factors(AnalysisArrays& a, const EstimationSettings& settings) {
     for (int p = 1; p <= a.persons; ++p) a.person_measure[p] /= est.person_bias_factor;
     for (int i = 1; i <= a.items; ++i)
         if (a.item_status[i] > -3) a.item_measure[i] /= est.item_bias_factor;
+    divide_aside_measures(a, est.person_bias_factor, est.item_bias_factor);
 }
 
 PhaseOutcome run_ucon_iterations(Run& run, const EstimationSettings& settings,
@@ -95,6 +133,7 @@ PhaseOutcome run_ucon_iterations(Run& run, const EstimationSettings& settings,
             a.person_measure[n] -= person_mean;
             compete_change(a.person_measure[n] - previous_person[n], least.logit_change);
         }
+        shift_aside_persons(a, person_mean);
 
         // Items.
         double item_sum = 0.0, item_weight_sum = 0.0;
@@ -105,31 +144,26 @@ PhaseOutcome run_ucon_iterations(Run& run, const EstimationSettings& settings,
                 a.item_estimation_score[i] = static_cast<float>(item_score[i]);
             }
             if (std::abs(t) >= 2) continue;
-            const double maximum = a.item_max_attainable_score[i];
-            const double goal = ucon_score_target(a.item_estimation_score[i], maximum, x, target, h0,
-                                             t == -1 ? 1 : t == 0 ? -1 : 0);
-            const double e = item_expected[i], e2 = item_probe[i];
-            const double a1 = floored_log_odds(e, maximum), a2 = floored_log_odds(e2, maximum);
-            const double a3 = floored_log_odds(goal, maximum);
-            float step = std::fabs(a1 - a2) < kEps
-                             ? static_cast<float>(e - goal)
-                             : static_cast<float>((a3 - a1) * kDamping * probe / (a2 - a1));
-            step = bound_step(step);
+            const ItemMove move =
+                item_move(t, a.item_estimation_score[i], a.item_max_attainable_score[i],
+                          item_expected[i], item_probe[i], probe, x, target, h0);
             previous_item[i] = a.item_measure[i];
-            const double residual = goal - e;
+            const double residual = move.residual;
             if (std::fabs(residual) > std::fabs(least.item_residual)) least.item_residual = residual, least.item = i;
-            a.item_measure[i] += step;
+            a.item_measure[i] += move.step;
             if (t == 1 && centre_items) {
                 item_sum += static_cast<double>(a.item_measure[i]) * item_weight(a, i);
                 item_weight_sum += item_weight(a, i);
             }
         }
+        move_aside_items(a, sums.aside_items, probe, x, target, h0);
         const float item_mean = item_weight_sum != 0.0 ? static_cast<float>(item_sum / item_weight_sum) : 0.0f;
         for (int i = ni; i >= 1; --i) {
             if (std::abs(a.item_status[i]) >= 2) continue;
             a.item_measure[i] -= item_mean;
             compete_change(a.item_measure[i] - previous_item[i], least.logit_change);
         }
+        shift_aside_items(a, item_mean);
 
         update_ucon_steps(a, sums.slot_expected, sums.slot_observed, previous_step, least);
         for (int k = 1; k <= a.slots; ++k) {
@@ -162,10 +196,11 @@ PhaseOutcome run_ucon_iterations(Run& run, const EstimationSettings& settings,
             outcome.end = PhaseEnd::LimitReached;
         if (outcome.end != PhaseEnd::NotRun) break;
     }
-    observer.ucon_finished(outcome);
     for (int n = 1; n <= np; ++n)
         if (a.person_status[n] > 8)
             a.person_status[n] = static_cast<std::int8_t>(a.person_status[n] - status::kProxCompleteMark);
+    settle_aside_measures(run);
+    observer.ucon_finished(outcome);
     return outcome;
 }
 

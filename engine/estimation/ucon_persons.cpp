@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/estimation/aside_measures.h"
+
 namespace korvelan {
 
 namespace {
@@ -23,7 +25,8 @@ UconPersonPass::UconPersonPass(Run& run, const EstimationSettings& settings, boo
       totals_(plan_.chunks),
       chain_probabilities_(plan_.chunks, 2 * (static_cast<std::size_t>(a_.top_value) + 2)),
       pool_(plan_.chunks > 1 ? settings.threads : 1, plan_.chunks),
-      rows_(pool_.size()) {}
+      rows_(pool_.size()),
+      chain_values_(plan_.chunks, static_cast<std::size_t>(a_.top_value) + 2) {}
 
 void UconPersonPass::run(float probe, std::vector<float>& previous, EstimationObserver& observer,
                          UconPersonSums& sums) {
@@ -33,6 +36,9 @@ void UconPersonPass::run(float probe, std::vector<float>& previous, EstimationOb
     for (int v = 0; v < 256 && plain_group_ > 0; ++v)
         plain_recoded_[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(
             std::max(-1, recoded_category(a_, plain_group_, static_cast<std::uint8_t>(v))));
+    ends_left_out_ = scale_ends_left_out(a_);
+    if (ends_left_out_) prepare_aside_measures(a_);
+    any_aside_ = ends_left_out_ || !a_.estimation.aside.person.empty();
     const int np = a_.persons;
     const RowItems items(a_, probe);
     auto task = [&](int c) { chunk(c, items, previous); };
@@ -42,6 +48,7 @@ void UconPersonPass::run(float probe, std::vector<float>& previous, EstimationOb
     pool_.run(plan_.chunks, task, progress);
     observer.progress(np, np);
     combine(sums);
+    aside_item_sums(previous, sums);
 }
 
 // The group of every item a sweep visits when the sweep is plain (no weights, no information
@@ -94,10 +101,9 @@ bool UconPersonPass::begin_person(int n, Person& person) const {
     return true;
 }
 
-// The person's damped secant step from its expected scores, and the chunk's totals.
-void UconPersonPass::move_person(const Person& person, Totals& tot, std::vector<float>& previous) {
-    const int s = person.s, n = person.n;
-    const float b = person.b;
+// The person's damped secant step from its expected scores.
+UconPersonPass::Move UconPersonPass::person_move(const Person& person) const {
+    const int s = person.s;
     const double goal = ucon_score_target(person.score, person.maximum, x_, target_, h0_,
                                           s == 0 ? 1 : s == -1 ? -1 : 0);
     const double maximum = person.maximum, e_sum = person.expected, e2_sum = person.probe;
@@ -110,10 +116,18 @@ void UconPersonPass::move_person(const Person& person, Totals& tot, std::vector<
     } else {
         step = static_cast<float>(goal - e_sum);
     }
-    step = bound_step(step);
+    return Move{bound_step(step), goal - e_sum};
+}
+
+// The person's move, and the chunk's totals.
+void UconPersonPass::move_person(const Person& person, Totals& tot, std::vector<float>& previous) {
+    const int s = person.s, n = person.n;
+    const float b = person.b;
+    const Move move = person_move(person);
+    const float step = move.step;
     previous[static_cast<std::size_t>(n)] = b;
     if (std::abs(s) < 2) {
-        const double residual = goal - e_sum;
+        const double residual = move.residual;
         if (std::fabs(residual) > std::fabs(tot.residual)) tot.residual = residual, tot.person = n;
         const float moved = b + step;
         a_.person_measure[n] = moved;
@@ -122,12 +136,51 @@ void UconPersonPass::move_person(const Person& person, Totals& tot, std::vector<
     }
 }
 
+UconPersonPass::Terms UconPersonPass::observation(int c, const CategoryModel& cm, int xr,
+                                                  const double* row, std::int32_t at, float d) {
+    Terms o;
+    const bool chain = uses_step_chain(cm);
+    if (at >= 0) {
+        o.e = static_cast<float>(row[at + row_field::kExpected]);
+        o.e2 = static_cast<float>(row[at + row_field::kShifted]);
+        o.p = row + at + row_field::kProbabilities;
+    } else {
+        float* p = chain_probabilities_[c];
+        float* p2 = p + static_cast<std::size_t>(a_.top_value) + 2;
+        if (chain) {
+            o.e = compute_success_failure_step_probabilities(cm, d, xr, p);
+            o.e2 = compute_success_failure_step_probabilities(cm, d - probe_, xr, p2);
+        } else {
+            o.e2 = compute_category_probabilities(cm, d - probe_, p2);
+            o.e = compute_category_probabilities(cm, d, p);
+        }
+        double* values = chain_values_[c];  // p as the row values are held
+        std::copy(p, p + cm.top + 1, values);
+        o.p = values;
+    }
+    if (!target_) return o;
+    const double* p = o.p;
+    const int m = cm.top;
+    if (!chain) {
+        double s2 = 0.0;
+        for (int k = 1; k <= m; ++k) s2 += static_cast<double>(k) * k * p[k];
+        o.v = s2 - static_cast<double>(o.e) * o.e;
+        o.score = xr * o.v, o.maximum = m * o.v;
+    } else {
+        o.v = 0.0;
+        for (int k = 1; k <= m; ++k) o.v += (1.0 - p[k]) * static_cast<double>(p[k]);
+        if (xr == 0) o.score = 0.0, o.maximum = (cm.model == 'S' ? 1 : m) * o.v;
+        else if (cm.model == 'S') o.score = xr * o.v, o.maximum = std::min(xr + 1, m) * o.v;
+        else o.score = o.v, o.maximum = (m - xr + 1) * o.v;
+    }
+    return o;
+}
+
 // Any sweep: weights, information weighting, several groups and the chain models.
 void UconPersonPass::general_chunk(int c, const RowItems& items, std::vector<float>& previous) {
     AnalysisArrays& a = a_;
     const int ni = a.items;
     const bool target = target_;
-    const float probe = probe_;
     double* sums = partial_[c];
     std::fill(sums, sums + layout_.stride(), 0.0);
     double* e_item = sums + layout_.expected();
@@ -136,13 +189,17 @@ void UconPersonPass::general_chunk(int c, const RowItems& items, std::vector<flo
     double* m_item = sums + layout_.maximum();
     double* x_slot = sums + layout_.slot_expected();
     double* o_slot = sums + layout_.slot_observed();
-    float* chain_p = chain_probabilities_[c];
-    float* chain_p2 = chain_p + static_cast<std::size_t>(a.top_value) + 2;
-    double chain_values[256];  // chain_p as the row values are held
     PersonRows& rows = start_chunk(c, items);
     Totals& tot = totals_[c];
     Person ps;
     for (int n = plan_.first(c), last = plan_.last(c, a.persons); n <= last; ++n) {
+        if (any_aside_ &&
+            (aside_person(a, n) ||
+             (ends_left_out_ &&
+              person_reaches_nearest(base_status(a.person_status[n]), person_weight(a, n))))) {
+            reaching_person(c, n, items, rows, tot, previous);
+            continue;
+        }
         if (!begin_person(n, ps)) continue;
         const int s = ps.s;
         const float b = ps.b, wp = ps.wp;
@@ -157,55 +214,82 @@ void UconPersonPass::general_chunk(int c, const RowItems& items, std::vector<flo
             const float wi = item_weight(a, i);
             const float wc = combined_weight(a, i, wp, wi);
             const CategoryModel cm = group_model_view(a, g);
-            const bool chain = uses_step_chain(cm);
-            float e, e2;
-            const double* p;
-            if (const std::int32_t at = items.offset(i); at >= 0) {
-                e = static_cast<float>(row[at + row_field::kExpected]);
-                e2 = static_cast<float>(row[at + row_field::kShifted]);
-                p = row + at + row_field::kProbabilities;
-            } else {
-                const float d = b - a.item_measure[i];
-                e = compute_success_failure_step_probabilities(cm, d, xr, chain_p);
-                e2 = compute_success_failure_step_probabilities(cm, d - probe, xr, chain_p2);
-                std::copy(chain_p, chain_p + cm.top + 1, chain_values);
-                p = chain_values;
-            }
-            double v = 1.0;  // information weight of the observation
+            const Terms o = observation(c, cm, xr, row, items.offset(i), b - a.item_measure[i]);
             if (target) {
-                double a_score, b_max;
-                const int m = cm.top;
-                if (!chain) {
-                    double s2 = 0.0;
-                    for (int k = 1; k <= m; ++k) s2 += static_cast<double>(k) * k * p[k];
-                    v = s2 - static_cast<double>(e) * e;
-                    a_score = xr * v, b_max = m * v;
-                } else {
-                    v = 0.0;
-                    for (int k = 1; k <= m; ++k) v += (1.0 - p[k]) * static_cast<double>(p[k]);
-                    if (xr == 0) a_score = 0.0, b_max = (cm.model == 'S' ? 1 : m) * v;
-                    else if (cm.model == 'S') a_score = xr * v, b_max = std::min(xr + 1, m) * v;
-                    else a_score = v, b_max = (m - xr + 1) * v;
-                }
                 if (s > 0) {
-                    r_item[i] += a_score * wp, m_item[i] += b_max * wp;
-                    if (t > 0) o_slot[a.group_first_slot[g] + xr] += v * wc;
+                    r_item[i] += o.score * wp, m_item[i] += o.maximum * wp;
+                    if (t > 0) o_slot[a.group_first_slot[g] + xr] += o.v * wc;
                 }
-                if (t > 0) ps.score += a_score * wi, ps.maximum += b_max * wi;
+                if (t > 0) ps.score += o.score * wi, ps.maximum += o.maximum * wi;
             }
             if (s > 0) {
-                e_item[i] += e * v * wp;
-                e2_item[i] += e2 * v * wp;
+                e_item[i] += o.e * o.v * wp;
+                e2_item[i] += o.e2 * o.v * wp;
                 if (t > 0) {
                     double* xs = x_slot + a.group_first_slot[g];
                     for (int k = 0; k <= cm.top; ++k)
-                        if (p[k] > 0.0) xs[k] += p[k] * wc;
+                        if (o.p[k] > 0.0) xs[k] += o.p[k] * wc;
                 }
             }
-            if (t > 0) ps.expected += e * v * wi, ps.probe += e2 * v * wi;
+            if (t > 0) ps.expected += o.e * o.v * wi, ps.probe += o.e2 * o.v * wi;
         }
         move_person(ps, tot, previous);
     }
+}
+
+bool UconPersonPass::own_sums(int c, Person& person, CategoryReach reach, const RowItems& items,
+                              PersonRows& rows) {
+    const AnalysisArrays& a = a_;
+    const std::uint8_t* scores = data_.scores(person.n);
+    const double* row = rows.row(person.b, person.s, scores);
+    person.expected = person.probe = 0.0;
+    if (target_) person.score = person.maximum = 0.0;
+    bool reached = false;
+    for (int i = a.items; i >= 1; --i) {
+        if (a.item_status[i] <= 0) continue;
+        const int g = a.item_group[i];
+        int xr = recoded_category(a, g, scores[i - 1]);
+        if (xr < 0 && reach == CategoryReach::kNearestKept) {
+            xr = recoded_category(a, g, scores[i - 1], reach);
+            reached |= xr >= 0;
+        }
+        if (xr < 0) continue;
+        const float wi = item_weight(a, i);
+        const Terms o = observation(c, group_model_view(a, g), xr, row, items.offset(i),
+                                    person.b - a.item_measure[i]);
+        if (target_) person.score += o.score * wi, person.maximum += o.maximum * wi;
+        person.expected += o.e * o.v * wi, person.probe += o.e2 * o.v * wi;
+    }
+    return reached;
+}
+
+void UconPersonPass::reaching_person(int c, int n, const RowItems& items, PersonRows& rows,
+                                     Totals& tot, std::vector<float>& previous) {
+    AsideMeasures& m = a_.estimation.aside;
+    const auto k = static_cast<std::size_t>(n);
+    const bool followed = aside_person(a_, n);
+    Person kept, own;
+    const bool measured = begin_person(n, kept);
+    if (followed) {
+        own.n = n, own.s = m.person_status[k], own.b = m.person_measure[k];
+        own.wp = person_weight(a_, n);
+        own.score = target_ ? 0.0 : m.person_score[k];
+        own.maximum = target_ ? 0.0 : m.person_maximum[k];
+    } else if (measured) {
+        own = kept;
+    } else {
+        return;
+    }
+    // One reading serves both until a response reaches a category only the nearest kept one
+    // reads.
+    const bool reached = own.s > -2 && own_sums(c, own, CategoryReach::kNearestKept, items, rows);
+    if (!followed && !reached) return move_person(own, tot, previous);
+    if (measured) {
+        own_sums(c, kept, CategoryReach::kKeptOnly, items, rows);
+        move_person(kept, tot, previous);
+    }
+    if (!followed) follow_person(m, n, own.s, own.b, data_.record(n));
+    if (std::abs(own.s) < 2) m.person_measure[k] = own.b + person_move(own).step;
 }
 
 // A plain sweep of one group with kTop steps: every weight is 1, so each observation adds its
@@ -226,6 +310,13 @@ void UconPersonPass::plain_chunk(int c, const RowItems& items, std::vector<float
     Totals& tot = totals_[c];
     Person ps;
     for (int n = plan_.first(c), last = plan_.last(c, a.persons); n <= last; ++n) {
+        // Without weights only an extreme person reads the nearest kept category.
+        if (any_aside_ &&
+            (aside_person(a, n) ||
+             (ends_left_out_ && person_reaches_nearest(base_status(a.person_status[n]), 1.0f)))) {
+            reaching_person(c, n, items, rows, tot, previous);
+            continue;
+        }
         if (!begin_person(n, ps)) continue;
         const int s = ps.s;
         const std::uint8_t* scores = data_.scores(n);
@@ -254,6 +345,47 @@ void UconPersonPass::plain_chunk(int c, const RowItems& items, std::vector<float
     }
     double* x_slot = sums + layout_.slot_expected() + a.group_first_slot[plain_group_];
     for (int k = 0; k <= kTop; ++k) x_slot[k] = counts[k];
+}
+
+void UconPersonPass::aside_item_sums(const std::vector<float>& previous, UconPersonSums& sums) {
+    AnalysisArrays& a = a_;
+    sums.aside_items.clear();
+    if (a.item_weights.empty() || (!ends_left_out_ && a.estimation.aside.item.empty())) return;
+    const AsideMeasures& m = a.estimation.aside;
+    std::vector<std::int32_t> items;
+    for (int i = a.items; i >= 1; --i) {
+        if (!(item_weight(a, i) <= 0.0f) || !(ends_left_out_ || aside_item(a, i))) continue;
+        const int t =
+            aside_item(a, i) ? m.item_status[static_cast<std::size_t>(i)] : a.item_status[i];
+        if (t > -2) items.push_back(i);
+    }
+    if (items.empty()) return;
+    prepare_aside_measures(a);
+    std::vector<AsideItemExpected> out(items.size());
+    std::vector<char> reached(items.size(), 0);
+    for (int p = 1; p <= a.persons; ++p) {
+        if (base_status(a.person_status[p]) <= 0) continue;
+        const std::uint8_t* scores = data_.scores(p);
+        const float wp = person_weight(a, p), b = previous[static_cast<std::size_t>(p)];
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const int i = items[k], g = a.item_group[i];
+            const int xr = recoded_category(a, g, scores[i - 1], CategoryReach::kNearestKept);
+            if (xr < 0) continue;
+            reached[k] |= recoded_category(a, g, scores[i - 1]) < 0;
+            const float d = b - (aside_item(a, i) ? m.item_measure[static_cast<std::size_t>(i)]
+                                                  : a.item_measure[i]);
+            const Terms o = observation(0, group_model_view(a, g), xr, nullptr, -1, d);
+            AsideItemExpected& z = out[k];
+            z.expected += o.e * o.v * wp, z.probe += o.e2 * o.v * wp;
+            z.score += o.score * wp, z.maximum += o.maximum * wp;
+        }
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!reached[k] && !aside_item(a, items[k])) continue;
+        if (!aside_item(a, items[k])) follow_item(a, items[k]);
+        out[k].item = items[k];
+        sums.aside_items.push_back(out[k]);
+    }
 }
 
 // Chunk sums in chunk order: the same totals whatever the number of threads.

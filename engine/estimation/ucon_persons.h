@@ -37,6 +37,13 @@ inline double floored_log_odds(double v, double maximum) {
     return log_ratio_with_floor(static_cast<float>(v), static_cast<float>(maximum - v));
 }
 
+// The sums of an item measured aside from the calibration (aside_measures.h) over the persons
+// of one pass, at its own measure, its responses read at the nearest kept category.
+struct AsideItemExpected {
+    std::int32_t item = 0;
+    double expected = 0.0, probe = 0.0, score = 0.0, maximum = 0.0;
+};
+
 // What the item and step updates need from the person pass, summed over every chunk.
 struct UconPersonSums {
     std::vector<double> item_expected, item_probe, item_score, item_maximum;  // per item
@@ -44,6 +51,7 @@ struct UconPersonSums {
     double person_residual = 0.0;  // the largest (first of equal magnitude, in person order)
     std::int32_t person = 0;
     double centre_sum = 0.0, centre_weight = 0.0;  // moved measures of the measured persons
+    std::vector<AsideItemExpected> aside_items;
 };
 
 class UconPersonPass {
@@ -85,12 +93,43 @@ private:
         double score = 0.0, maximum = 0.0, expected = 0.0, probe = 0.0;
     };
     static constexpr int kMostPlainTop = 4;
+    // What one observation adds up to: the expected scores at the measure and one probe
+    // distance lower, the category probabilities, and under information weighting its weight
+    // and the score and maximum it stands for.
+    struct Terms {
+        float e = 0.0f, e2 = 0.0f;
+        const double* p = nullptr;
+        double v = 1.0, score = 0.0, maximum = 0.0;
+    };
+    // The move of a person towards his score for estimation, and what is left of it.
+    struct Move {
+        float step = 0.0f;
+        double residual = 0.0;
+    };
 
     int plain_group() const;
     void chunk(int c, const RowItems& items, std::vector<float>& previous);
     PersonRows& start_chunk(int c, const RowItems& items);
     bool begin_person(int n, Person& person) const;
+    // The terms of response category xr of an item of model cm at measure difference d: from
+    // the item's place `at` in the person's row, or (at below 0) made in chunk c's scratch.
+    Terms observation(int c, const CategoryModel& cm, int xr, const double* row, std::int32_t at,
+                      float d);
+    Move person_move(const Person& person) const;
     void move_person(const Person& person, Totals& tot, std::vector<float>& previous);
+    // A person whose responses may be read at a category the scale left out at an end: he is
+    // moved on the kept categories' reading, and aside on the nearest kept one (he adds
+    // nothing to the item and category sums: his weight is 0 or he is extreme).
+    void reaching_person(int c, int n, const RowItems& items, PersonRows& rows, Totals& tot,
+                         std::vector<float>& previous);
+    // The person's own expected sums at his measure (and under information weighting his score
+    // and maximum) under a reading; whether a response was read at the nearest kept category
+    // that the kept categories alone do not read.
+    bool own_sums(int c, Person& person, CategoryReach reach, const RowItems& items,
+                  PersonRows& rows);
+    // The expected sums of the items of weight 0 measured aside, from the measures the persons
+    // had before the pass (previous).
+    void aside_item_sums(const std::vector<float>& previous, UconPersonSums& sums);
     void general_chunk(int c, const RowItems& items, std::vector<float>& previous);
     template <int kTop>
     void plain_chunk(int c, const RowItems& items, std::vector<float>& previous);
@@ -114,6 +153,10 @@ private:
     // each scored response in it (-1: not usable).
     int plain_group_ = 0, plain_top_ = 0;
     std::array<std::int16_t, 256> plain_recoded_{};
+    // Some group's scale left out a category at an end that a response uses; some person may be
+    // moved aside from the calibration in this pass.
+    bool ends_left_out_ = false, any_aside_ = false;
+    ChunkBlocks<double> chain_values_;  // a chain item's probabilities as the terms hold them
 };
 
 }  // namespace korvelan

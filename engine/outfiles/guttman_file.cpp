@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/estimation/estimation_common.h"
 #include "engine/outfiles/data_lines.h"
 #include "engine/outfiles/output_frame.h"
 #include "engine/run/category_slots.h"
@@ -108,7 +109,7 @@ void write_guttmanized_file(Run& run, const OutputSettings& s, const AnalysisArr
         records.person_scores(p, x);
         // Each response becomes its recounted category 0 or 1 (255: counts in none).
         for (std::size_t i = 1; i <= ni; ++i) {
-            const int k = recoded_category(a, array_value(a.item_group, static_cast<std::int64_t>(i)), x[i - 1]);
+            const int k = answer_category(a, p, static_cast<int>(i), x[i - 1]);
             x[i - 1] = k < 0 ? std::uint8_t{255} : static_cast<std::uint8_t>(k);
             if (k >= 0) field.put(line, static_cast<std::int32_t>(i), k);
             else put_response_field(line, layout, static_cast<std::int64_t>(i), missing);

@@ -196,7 +196,8 @@ void write_observation_file(Run& run, const OutputSettings& s, const AnalysisArr
                 const std::size_t row = ni * static_cast<std::size_t>(k);
                 for (std::int32_t i = items.first; i <= items.last; ++i) {
                     const std::size_t at = row + static_cast<std::size_t>(i - 1);
-                    const ObservationValues v = observation_values(a, s, curves, i, ps, bp, block.scores[at], p.data());
+                    const ObservationValues v =
+                        observation_values(a, s, curves, i, person, bp, block.scores[at], p.data());
                     if (!missing && v.ordered == -1) continue;
                     if (!extreme && (base_status(ps) <= 0 || array_value(a.item_status, i, status::kDeleted) <= 0)) continue;
                     // A deleted item's code is kept for the Tables only: the file shows none.

@@ -47,10 +47,10 @@ ModelMoments model_moments(const AnalysisArrays& a, CategoryCurves& curves, std:
 }
 
 ObservationValues observation_values(const AnalysisArrays& a, const OutputSettings& s,
-                                     CategoryCurves& curves, std::int32_t item, int person_status,
+                                     CategoryCurves& curves, std::int32_t item, std::int32_t person,
                                      float bp, std::uint8_t x, float* p_work) {
     ObservationValues v;
-    const int ps = base_status(person_status);
+    const int ps = base_status(array_value(a.person_status, person, status::kDeleted));
     const int is = array_value(a.item_status, item, status::kDeleted);
     if (is < status::kDropped) return v;
     v.observed = x;
@@ -58,7 +58,7 @@ ObservationValues observation_values(const AnalysisArrays& a, const OutputSettin
         v.measure = bp - measure_in_logits(s, a.item_measure[static_cast<std::size_t>(item)],
                                            a.estimation.item_bias_factor);
     const int g = array_value(a.item_group, item);
-    const int k = recoded_category(a, g, x);
+    const int k = answer_category(a, person, item, x);
     const bool usable = (ps >= 1 && is >= status::kExtremeMinimum) ||
                         (is >= 1 && ps >= status::kExtremeMinimum);
     if (k < 0 || !usable) return v;

@@ -30,9 +30,9 @@ float measure_in_logits(const OutputSettings& s, float v, float factor);
 // p_work holds at least top + 1 reals of the largest group. Statuses decide what is computed:
 // the observed value needs the item at -2 or above, the measure difference both at -1 or
 // above, the model values one of them measured and the other not below -1. A response that
-// counts in no category (recoded_category) has no model values.
+// counts in no category (answer_category) has no model values.
 ObservationValues observation_values(const AnalysisArrays& a, const OutputSettings& s,
-                                     CategoryCurves& curves, std::int32_t item, int person_status,
+                                     CategoryCurves& curves, std::int32_t item, std::int32_t person,
                                      float bp, std::uint8_t x, float* p_work);
 
 // The model values of an observation in category k of group g at measure difference d, as the

@@ -52,6 +52,15 @@ std::size_t name_unused_step_anchors(Run& run, std::size_t first) {
     return released.size();
 }
 
+// A line from column 1 (its page-control column blank) in the report, from column 2 on screen.
+void show_and_report(Run& run, std::string_view text) {
+    ReportLineBuffer& l = run.rep.line;
+    l.clear();
+    l.put(1, text);
+    if (run.host) run.host->write_text_window_line(l.view(2, std::max(l.length(), 2)));
+    write_report_line(run);
+}
+
 }  // namespace
 
 void ReportingEstimationObserver::phase_started(EstimationPhase phase) {
@@ -87,6 +96,8 @@ void ReportingEstimationObserver::prox_finished(const ActiveCounts& counts) {
 }
 
 void ReportingEstimationObserver::ucon_finished(const PhaseOutcome& outcome) {
+    run_.rep.persons_analysed = run_.arrays.estimation.active_persons;
+    run_.rep.items_analysed = run_.arrays.estimation.active_items;
     write_iteration_closing_row(run_);
     if (outcome.end != PhaseEnd::LimitReached && outcome.end != PhaseEnd::Stopped) return;
     // Measures that stopped at the iteration limit, or when the user asked to finish iterating,
@@ -117,11 +128,11 @@ void ReportingEstimationObserver::standardized_residuals(double mean, double sd)
         std::string(trim(real_to_text_left(static_cast<float>(mean), "(F10.2)"))) +
         msg::kStandardizedResidualsSd +
         std::string(trim(real_to_text_left(static_cast<float>(sd), "(F10.2)")));
-    ReportLineBuffer& l = run_.rep.line;
-    l.clear();
-    l.put(1, text);
-    if (run_.host) run_.host->write_text_window_line(l.view(2, std::max(l.length(), 2)));
-    write_report_line(run_);
+    show_and_report(run_, text);
+}
+
+void ReportingEstimationObserver::nearest_kept_responses(std::string_view text) {
+    show_and_report(run_, text);
 }
 
 void ReportingEstimationObserver::progress(int current, int total) {

@@ -24,6 +24,7 @@ public:
     void ucon_finished(const PhaseOutcome& outcome) override;
     void trimming_line(std::string_view text) override;
     void standardized_residuals(double mean, double sd) override;
+    void nearest_kept_responses(std::string_view text) override;
     void progress(int current, int total) override;
     bool finish_iterating_requested() override;
     void clear_finish_iterating() override;

@@ -75,6 +75,22 @@ struct UnusedStepAnchor {
 };
 
 // Run-wide values of the estimation that later phases, Tables and requests read.
+// The persons and items the estimation measures aside from the calibration while it iterates
+// (engine/estimation/aside_measures.h): per entry whether it is followed, and its own status,
+// measure and sums. Sized when some response may be read at a category its scale left out.
+struct AsideMeasures {
+    // Per category slot of a value (group's first slot + value): some response has the value.
+    std::vector<char> answered;
+    std::vector<char> person, item;
+    std::vector<std::int8_t> person_status, item_status;
+    std::vector<float> person_measure, item_measure;
+    // A person's score and maximum for estimation and point-biserial, from PROX.
+    std::vector<float> person_score, person_maximum, person_point_biserial;
+    // An item's count, raw score and maximum possible score of PROX's first phase, and its score
+    // and maximum attainable score for estimation.
+    std::vector<float> item_count, item_raw, item_possible, item_score, item_attainable;
+};
+
 struct EstimationResults {
     std::int32_t iteration_counter = 0;  // rows of the iteration report (PROX, then UCON)
     std::int16_t reestimate_flag = 0;    // set when a status changed or observations were dropped
@@ -118,6 +134,7 @@ struct EstimationResults {
     // The largest pairs and the active sets of the items (0) and the persons (1).
     std::array<ResidualCorrelationFacet, 2> residual_correlations;
     std::string separation_note;  // "PERSON: REAL SEP.: ... REL.: ... ... ITEM: ..."
+    AsideMeasures aside;
 };
 
 // Element n of a 1-based analysis array; the fallback when the array does not reach n.

@@ -31,6 +31,17 @@ inline constexpr const char* kItemOutsideScaleReason =
 inline constexpr const char* kPersonOutsideScale = " WARNING: PERSON ";
 inline constexpr const char* kPersonOutsideScaleReason =
     " HAS NO MEASURE: HIS RESPONSES ARE ALL IN CATEGORIES NO OTHER COUNTED RESPONSE USES";
+// The responses the measures read at the nearest category their scale keeps (responses of
+// persons and items of weight 0 and of extreme persons, in a category the scale left out at an
+// end): " 130 RESPONSES OF 12 PERSONS AND 1 ITEM COUNTED AT THE NEAREST CATEGORY THE SCALE KEEPS";
+// a count of 1 takes the word without the plural ending.
+inline constexpr const char* kNearestResponseWord = "RESPONSE";
+inline constexpr const char* kNearestPersonWord = "PERSON";
+inline constexpr const char* kNearestItemWord = "ITEM";
+inline constexpr const char* kNearestPluralEnding = "S";
+inline constexpr const char* kNearestOf = " OF ";
+inline constexpr const char* kNearestAnd = " AND ";
+inline constexpr const char* kNearestReason = " COUNTED AT THE NEAREST CATEGORY THE SCALE KEEPS";
 inline constexpr const char* kNoNonExtremeEntries = "No Non-Extreme Persons or Items, see RFILE=";
 inline constexpr const char* kPointBiserialMemory =
     " bytes of memory not available. Point-biserial computation failed.";

@@ -30,12 +30,12 @@ struct Tally {
     std::vector<std::uint8_t> scores, codes;
 };
 
-void add_response(Tally& s, int i, float w, float measure, float b, int x, int code) {
+void add_response(Tally& s, int p, int i, float w, float measure, float b, int x, int code) {
     CategoryDisplays& t = s.t;
     const AnalysisArrays& a = s.a;
     const int c = std::clamp(code, 0, std::max(t.run.cv.categs, 0));
     add_to_weighted_mean(t.code_weight[t.at(c, i)], t.code_average[t.at(c, i)], w, measure);
-    const int r = recoded_category(a, a.item_group[i], x);
+    const int r = answer_category(a, p, i, x);
     if (r < 0) return;
     add_to_weighted_mean(t.observed_weight[t.at(r, i)], t.observed_average[t.at(r, i)], w, measure);
     const float uscale = t.run.cv.uscale == 0.0f ? 1.0f : t.run.cv.uscale;
@@ -69,7 +69,8 @@ void tally_persons(CategoryDisplays& t) {
                 read_person_codes_record(run, files, p, s.codes);
                 for (int i = 1; i <= a.items; ++i)
                     if (item_status_of(a, i) >= 1)
-                        add_response(s, i, w, measure, b, s.scores[static_cast<std::size_t>(i - 1)],
+                        add_response(s, p, i, w, measure, b,
+                                     s.scores[static_cast<std::size_t>(i - 1)],
                                      s.codes[static_cast<std::size_t>(i - 1)]);
             }
         }

@@ -1,11 +1,12 @@
 #include "engine/tables/scalogram.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/estimation/estimation_common.h"
 #include "engine/input/data_input.h"
 #include "engine/input/work_files.h"
 #include "engine/report/entry_sort.h"
@@ -97,7 +98,7 @@ void write_person_line(Scalogram& s, int p, int a, int b) {
         const int item = s.items[static_cast<std::size_t>(i - 1)];
         const int x = s.scores[static_cast<std::size_t>(item - 1)];
         const int g = am.item_group[item];
-        const int k = recoded_category(am, g, x);
+        const int k = answer_category(am, p, item, x);
         if (k < 0) continue;
         std::string text = fmt_i(x, 6).substr(static_cast<std::size_t>(6 - s.cell_width));
         const float difference =

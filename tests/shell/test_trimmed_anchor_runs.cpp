@@ -1,6 +1,7 @@
 // Categories the estimation counts no response in once CUTLO=/CUTHI= trimming has dropped some:
-// step anchors on them are named and left out, as at the first numbering; and an item or a
-// person whose responses all lie in categories the scale left out keeps its count and score.
+// step anchors on them are named and left out, as at the first numbering; an item whose
+// responses all lie in categories the scale left out keeps its count and score, and a person's
+// count at the nearest kept category.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,8 +63,9 @@ std::string outside_data(char model, bool top, bool one_scale, std::size_t such)
 // The records of an output file after its headings match those of the run without the `extra`
 // entries at its end, word for word but for numbers that differ by at most a unit of their last
 // decimal: two runs that set out from other PROX start values converge to within the
-// convergence limits, not to the same bits.
-void expect_same_values(const std::string& path, const std::string& without, std::size_t extra) {
+// convergence limits, not to the same bits. The word numbered `free` (from 0) may differ.
+void expect_same_values(const std::string& path, const std::string& without, std::size_t extra,
+                        std::size_t free = 99) {
     std::vector<std::string> a = crlf_lines(read_file(path)), b = crlf_lines(read_file(without));
     for (std::vector<std::string>* lines : {&a, &b})
         std::erase_if(*lines, [](const std::string& l) { return l.starts_with(';') && !l.starts_with(";  "); });
@@ -72,11 +74,12 @@ void expect_same_values(const std::string& path, const std::string& without, std
         std::istringstream x(a[n]), y(b[n]);
         std::string u, v;
         bool same = true;
-        while (same && x >> u) {
+        for (std::size_t word = 0; same && x >> u; ++word) {
             char* end = nullptr;
             const double d = y >> v ? std::fabs(std::strtod(u.c_str(), &end) - std::strtod(v.c_str(), nullptr)) : 1;
-            same = u == v || (u.find('.') != std::string::npos && *end == 0 &&
-                              d < 1.5 * std::pow(10.0, -static_cast<double>(u.size() - u.find('.') - 1)));
+            same = word == free || u == v ||
+                   (u.find('.') != std::string::npos && *end == 0 &&
+                    d < 1.5 * std::pow(10.0, -static_cast<double>(u.size() - u.find('.') - 1)));
         }
         EXPECT_TRUE(same && !(y >> v)) << a[n] << "\n" << b[n];
     }
@@ -223,10 +226,13 @@ TEST(TrimmedAnchorRuns, ItemAnsweredOnlyInACategoryOutsideItsScaleKeepsItsCountA
 }
 
 // Persons 51 and 52 answer every item in a category no other person uses (5 above the others'
-// 1-4, or 1 below their 2-5): each is extreme, so the category leaves the scale with him and he
-// has no measure. His answers are real: PFILE= keeps their count and score, the run names him,
-// and every other row is that of the run without him, under R, S and F, GROUPS=0 and one scale.
-TEST(TrimmedAnchorRuns, PersonAnsweringOnlyACategoryNoOtherUsesKeepsHisCountAndScore) {
+// 1-4, or 1 below their 2-5): each is extreme, so the category leaves the scale with him. His
+// answers count at the nearest kept category: he is the top (or bottom) scorer they make him,
+// with their count and score, the run says how many answers it read so, and every other row is
+// that of the run without him (the items' correlations take in his answers), under R, S and F,
+// GROUPS=0 and one scale.
+TEST(TrimmedAnchorRuns,
+     PersonAnsweringOnlyACategoryNoOtherUsesIsTheExtremePersonHisAnswersMakeHim) {
     struct Setting {
         char model;
         bool top, one_scale;
@@ -259,20 +265,19 @@ TEST(TrimmedAnchorRuns, PersonAnsweringOnlyACategoryNoOtherUsesKeepsHisCountAndS
             const std::vector<MeasureRecord> persons = read_measure_file(dirs[n].file("p" + k + ".txt"));
             ASSERT_EQ(persons.size(), 50 + such);
             for (std::size_t e = 51; e <= 50 + such; ++e) {
-                const std::string warning = " WARNING: PERSON " + std::to_string(e) +
-                                            " HAS NO MEASURE: HIS RESPONSES ARE ALL IN CATEGORIES NO OTHER COUNTED RESPONSE USES";
-                EXPECT_NE(run.screen.find(warning), std::string::npos) << run.screen;
-                EXPECT_NE(report.find(warning), std::string::npos);
-                EXPECT_EQ(persons[e - 1].status, c.top ? -4 : -5);
+                EXPECT_EQ(persons[e - 1].status, c.top ? 0 : -1);
                 EXPECT_EQ(persons[e - 1].count, 6);
-                EXPECT_EQ(persons[e - 1].score, c.top ? 30 : 6);
+                EXPECT_EQ(persons[e - 1].score, c.top ? 24 : 12);
             }
-            std::size_t named = 0;
-            for (std::size_t at = run.screen.find("NO MEASURE"); at != std::string::npos; at = run.screen.find("NO MEASURE", at + 1))
-                ++named;
-            EXPECT_EQ(named, such) << run.screen;
+            const std::string line = std::to_string(6 * such) + " RESPONSES OF " +
+                                     std::to_string(such) + (such == 1 ? " PERSON" : " PERSONS") +
+                                     " COUNTED AT THE NEAREST CATEGORY THE SCALE KEEPS";
+            EXPECT_NE(run.screen.find(line), std::string::npos) << run.screen;
+            EXPECT_NE(report.find(line), std::string::npos);
+            EXPECT_EQ(run.screen.find("NO MEASURE"), std::string::npos) << run.screen;
             for (const char* file : {"p", "i", "s"})
-                expect_same_values(dirs[n].file(file + k + ".txt"), dirs[n].file(file + std::string("0.txt")),
-                                   *file == 'p' ? such : 0);
+                expect_same_values(dirs[n].file(file + k + ".txt"),
+                                   dirs[n].file(file + std::string("0.txt")),
+                                   *file == 'p' ? such : 0, *file == 'i' ? 11 : 99);
         }
 }

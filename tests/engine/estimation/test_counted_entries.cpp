@@ -150,4 +150,27 @@ TEST(CountedEntries, TalliesThatEntriesLeaveGiveWhatEveryRoundOverEveryResponseG
 }
 
 }  // namespace
+
+// The responses no count includes: a person's of weight 0 (anchored too), an extreme person's,
+// also one left without a measure at an end or deselected after the run, and any response to an
+// item of weight 0.
+TEST(CountedEntries, ResponsesNoCountIncludesReachTheNearestKeptCategory) {
+    struct Person {
+        int status;
+        float weight;
+        bool reaches;
+    };
+    for (const Person& p : std::vector<Person>{{1, 1.0f, false},
+                                               {2, 0.0f, true},
+                                               {-1, .5f, true},
+                                               {-4, 1.0f, true},
+                                               {-2, 1.0f, false},
+                                               {0 - status::kDeselectOffset, 1.0f, true},
+                                               {1 - status::kDeselectOffset, 1.0f, false}})
+        EXPECT_EQ(person_reaches_nearest(p.status, p.weight), p.reaches)
+            << p.status << " " << p.weight;
+    EXPECT_EQ(answer_reach(false, 0.0f), CategoryReach::kNearestKept);
+    EXPECT_EQ(answer_reach(false, .25f), CategoryReach::kKeptOnly);
+}
+
 }  // namespace korvelan::testing

@@ -35,6 +35,7 @@ struct RecordingObserver final : EstimationObserver {
     void ucon_finished(const PhaseOutcome&) override { events.push_back("UCON end"); }
     void trimming_line(std::string_view) override { events.push_back("trimming"); }
     void standardized_residuals(double, double) override { events.push_back("residuals"); }
+    void nearest_kept_responses(std::string_view) override { events.push_back("nearest"); }
     void progress(int current, int total) override {
         ++progress_calls;
         progress_in_range = progress_in_range && current >= 1 && current <= total;
