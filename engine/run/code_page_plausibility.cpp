@@ -173,7 +173,7 @@ constexpr Language kCentral[] = {latin(kCzech),     latin(kSlovak),   latin(kHun
                                  latin(kRomanian)};
 constexpr Language kCyrillicLanguages[] = {{Script::Cyrillic, kCyrillic, 0.5}};
 constexpr Language kGreekLanguages[] = {{Script::Greek, kGreek, 1}};
-static_assert(std::size(kWestern) <= kMostPageLanguages);
+static_assert(std::size(kWestern) + 1 <= kMostPageLanguages);
 
 std::span<const Language> languages_of(CodePage page) {
     switch (page) {
@@ -193,11 +193,26 @@ double weight_of_share(double per_thousand) {
     return std::log2(per_thousand) - 3.0;
 }
 
-double letter_weight(const Language& language, const CharacterClass& c) {
-    if (c.script != language.script) return weight_of_share(kForeignShare);
+// The letter's share in the language; other letters of its script have the language's other
+// share, and letters of another script none.
+double letter_share(const Language& language, const CharacterClass& c) {
+    if (c.script != language.script) return 0;
     for (const LetterShare& s : language.shares)
-        if (s.small == c.small) return weight_of_share(s.per_thousand);
-    return weight_of_share(language.other);
+        if (s.small == c.small) return s.per_thousand;
+    return language.script == Script::Latin ? 0 : language.other;
+}
+
+// The weight of the letter in the language; after the languages of a page that serves several,
+// in their mixture (names of several of its languages in one list): the mean of the shares.
+double letter_weight(std::span<const Language> languages, std::size_t l, const CharacterClass& c) {
+    double share = 0;
+    if (l < languages.size()) {
+        share = letter_share(languages[l], c);
+    } else {
+        for (const Language& language : languages) share += letter_share(language, c);
+        share /= static_cast<double>(languages.size());
+    }
+    return weight_of_share(share > 0 ? share : kForeignShare);
 }
 
 // What each byte of 0x80 and above is in each page, and its weight as a letter of each of the
@@ -217,19 +232,21 @@ const PageBytes& page_bytes(CodePage page) {
         for (std::size_t p = 0; p < kCodePageCount; ++p) {
             const auto page = static_cast<CodePage>(p);
             const std::span<const Language> languages = languages_of(page);
-            for (std::size_t l = 0; l < languages.size(); ++l) {
+            const std::size_t count = page_language_count(page);
+            for (std::size_t l = 0; l < count; ++l) {
+                const std::span<const Language> of = l < languages.size() ? languages.subspan(l, 1) : languages;
                 double accented = 0;
-                for (const LetterShare& share : languages[l].shares) accented += share.per_thousand;
-                if (languages[l].script == Script::Latin)
-                    t[p].plain[l] = std::log2(1.0 - accented / 1000.0);
+                for (const Language& language : of)
+                    for (const LetterShare& share : language.shares) accented += share.per_thousand;
+                if (languages[0].script == Script::Latin)
+                    t[p].plain[l] = std::log2(1.0 - accented / 1000.0 / static_cast<double>(of.size()));
             }
             for (std::size_t b = 0; b < 128; ++b) {
                 const CharacterClass c =
                     classify(code_page_character(page, static_cast<unsigned char>(b + 0x80)));
                 t[p].classes[b] = c;
                 if (c.kind != Kind::Letter) continue;
-                for (std::size_t l = 0; l < languages.size(); ++l)
-                    t[p].weights[l][b] = letter_weight(languages[l], c);
+                for (std::size_t l = 0; l < count; ++l) t[p].weights[l][b] = letter_weight(languages, l, c);
             }
         }
         return t;
@@ -258,39 +275,51 @@ double letter_pair(const CharacterClass& before_a, const CharacterClass& a, bool
 }  // namespace
 
 std::size_t page_language_count(CodePage page) {
-    return languages_of(page).size();
+    const std::size_t n = languages_of(page).size();
+    return n > 1 ? n + 1 : n;
 }
 
 void add_code_page_plausibility(std::string_view line, CodePage page, PageLanguageScores& score) {
     if (all_ascii(line)) return;
     const PageBytes& bytes = page_bytes(page);
     const std::size_t languages = page_language_count(page);
-    auto class_at = [&](std::size_t k) {
-        const auto b = static_cast<unsigned char>(line[k]);
-        return b >= 0x80 ? bytes.classes[b - 0x80u] : classify(b);
+    // The line a character at a time, as utf8_line reads it: a byte that is a character of its
+    // own is one of the page; a UTF-8 character in the line (a word of another program, the
+    // rest of a line spoiled by stray bytes) stays itself and tells nothing of the page.
+    struct Character {
+        CharacterClass c;
+        int page_byte = -1;  // 0..127: the byte of 0x80 and above read in the page
     };
-    auto high = [&](std::size_t k) { return static_cast<unsigned char>(line[k]) >= 0x80; };
-    const CharacterClass none;
-    CharacterClass before = none, c = none, after = line.empty() ? none : class_at(0);
+    std::vector<Character> chars;
+    chars.reserve(line.size());
+    TextCharacters reading(line);
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t n = reading.size(at);
+        const auto b = static_cast<unsigned char>(line[at]);
+        if (n > 1) chars.push_back({});
+        else if (b < 0x80) chars.push_back({classify(b)});
+        else chars.push_back({bytes.classes[b - 0x80u], static_cast<int>(b - 0x80u)});
+        at += n;
+    }
+    const Character none;
     double shape = 0;
     std::size_t plain_letters = 0;
-    for (std::size_t k = 0; k < line.size(); ++k) {
-        before = c;
-        c = after;
-        after = k + 1 < line.size() ? class_at(k + 1) : none;
-        if (!high(k) && c.kind == Kind::Letter) ++plain_letters;
-        if (high(k)) {
-            const auto b = static_cast<unsigned char>(line[k]) - 0x80u;
-            if (c.kind == Kind::Bad) shape += kBadCharacter;
-            if (c.kind == Kind::Letter)
-                for (std::size_t l = 0; l < languages; ++l) score[l] += bytes.weights[l][b];
-            if (c.kind == Kind::Symbol &&
-                (before.kind == Kind::Letter || after.kind == Kind::Letter))
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const Character& c = chars[k];
+        const Character& before = k > 0 ? chars[k - 1] : none;
+        const Character& after = k + 1 < chars.size() ? chars[k + 1] : none;
+        const bool high = c.page_byte >= 0;
+        if (!high && c.c.kind == Kind::Letter) ++plain_letters;
+        if (high) {
+            if (c.c.kind == Kind::Bad) shape += kBadCharacter;
+            if (c.c.kind == Kind::Letter)
+                for (std::size_t l = 0; l < languages; ++l)
+                    score[l] += bytes.weights[l][static_cast<std::size_t>(c.page_byte)];
+            if (c.c.kind == Kind::Symbol && (before.c.kind == Kind::Letter || after.c.kind == Kind::Letter))
                 shape += kSymbolAtLetter;
         }
-        if (k + 1 < line.size() && c.kind == Kind::Letter && after.kind == Kind::Letter &&
-            (high(k) || high(k + 1)))
-            shape += letter_pair(before, c, high(k), after, high(k + 1));
+        if (c.c.kind == Kind::Letter && after.c.kind == Kind::Letter && (high || after.page_byte >= 0))
+            shape += letter_pair(before.c, c.c, high, after.c, after.page_byte >= 0);
     }
     for (std::size_t l = 0; l < languages; ++l)
         score[l] += shape + static_cast<double>(plain_letters) * bytes.plain[l];

@@ -49,8 +49,13 @@ void CodePageEvidence::add_line(std::string_view line, std::string_view file) {
     }
     if (lines[at] >= kLinesScored) return;
     ++lines[at];
-    for (char c : line)
-        if (static_cast<unsigned char>(c) >= 0x80) bytes.set(static_cast<unsigned char>(c) - 0x80u);
+    // The bytes that are characters of their own, as utf8_line reads them in a page.
+    TextCharacters reading(line);
+    for (std::size_t at = 0, n = 0; at < line.size(); at += n) {
+        n = reading.size(at);
+        const auto b = static_cast<unsigned char>(line[at]);
+        if (n == 1 && b >= 0x80) bytes.set(b - 0x80u);
+    }
     for (std::size_t p = 0; p < kCodePageCount; ++p)
         add_code_page_plausibility(line, static_cast<CodePage>(p), score[p]);
 }

@@ -36,7 +36,7 @@ std::string_view code_page_name(CodePage page);
 char32_t code_page_character(CodePage page, unsigned char byte);
 
 // Languages a page is weighed for, at most; the score of each (code_page_plausibility.h).
-inline constexpr std::size_t kMostPageLanguages = 11;
+inline constexpr std::size_t kMostPageLanguages = 12;
 using PageLanguageScores = std::array<double, kMostPageLanguages>;
 
 // What the lines that are not UTF-8 tell of their code page: how plausible they read in each page
@@ -46,7 +46,7 @@ struct CodePageEvidence {
     // Lines of a file scored at most: a large file tells its page long before its end.
     static constexpr std::int64_t kLinesScored = 2000;
     std::array<PageLanguageScores, kCodePageCount> score{};
-    std::bitset<128> bytes;  // the bytes of 0x80 and above the lines scored hold
+    std::bitset<128> bytes;  // the bytes of 0x80 and above the lines scored hold as characters
     std::vector<std::string> files;
     std::vector<std::int64_t> lines;  // of each file, those scored
     // The run has made its decision from the evidence: text of the page leaves from then on, so
@@ -58,7 +58,8 @@ struct CodePageEvidence {
     // Whether the file has given all the lines it is scored by.
     bool full(std::string_view file) const;
     // The page whose best language reads the lines best; of pages that read them equally well,
-    // the first in the order of CodePage (Windows-1252 when it is one of them).
+    // or that give their bytes the same characters as the best one, the first in the order of
+    // CodePage (Windows-1252 when it is one of them).
     CodePage guess() const;
     // A page that reads the lines as well as the guess but gives some of their bytes other
     // characters: the guess is then no more than the order of a tie. The guess itself when none.

@@ -290,3 +290,30 @@ TEST(CodePages, TextsOfACodePageCompareAsTheirUtf8Twins) {
     EXPECT_LT(compare_user_text(run, "abc", "abd"), 0);
     EXPECT_GT(compare_user_text(run, "abc d", "abc"), 0);
 }
+
+// A list of names of several languages of one page (a Central European sample) reads in that
+// page, though no one language writes all their letters: first names saved as ISO-8859-2, which
+// the program reads as the nearest page it knows, Windows-1250.
+TEST(CodePages, NamesOfSeveralLanguagesOfAPageReadInThatPage) {
+    // Ďuro, Šárka, Ödön, Ágnes, Żaneta, Ľudo, ŤAŽKÝ, Łukasz, Jiří, Őrs, Ňaňa, Čeněk, as often
+    // as they stand in a list of 90.
+    const std::pair<const char*, int> names[] = {
+        {"\xcfuro", 13},       {"\xa9\xe1rka", 10}, {"\xd6" "d\xf6n", 9},       {"\xc1gnes", 9},
+        {"\xaf" "aneta", 8},   {"\xa5udo", 8},       {"\xab" "A\xaeK\xdd", 6}, {"\xa3ukasz", 6},
+        {"Ji\xf8\xed", 6},     {"\xd5rs", 5},         {"\xd2" "a\xf2" "a", 5},  {"\xc8" "en\xeck", 5}};
+    std::vector<std::string> lines;
+    for (const auto& [name, count] : names) lines.insert(lines.end(), static_cast<std::size_t>(count), name);
+    EXPECT_EQ(guessed(lines), CodePage::Windows1250);
+    const std::vector<std::string> western = {"Søren Hansen", "François Dupré", "Jürgen Müller", "José Peña",
+                                              "João Gonçalves", "Åsa Ström",    "Niccolò Rossi", "Þóra Jónsdóttir"};
+    EXPECT_EQ(guessed(in_page(western, CodePage::Windows1252)), CodePage::Windows1252);
+}
+
+// In a UTF-8 line spoiled by a stray byte only that byte is text of a code page: the line's
+// UTF-8 characters tell nothing of the page ("Жанна ... noteé" is Latin text with é).
+TEST(CodePages, TheUtf8CharactersOfALineWithAStrayByteTellNothing) {
+    CodePageEvidence evidence;
+    evidence.add_line("\xd0\x96\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xb0 2222221211 note\xe9", "d.txt");
+    EXPECT_EQ(evidence.guess(), CodePage::Windows1252);
+    EXPECT_EQ(utf8_line("\xd0\x96\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xb0 note\xe9", evidence.guess()), "Жанна noteé");
+}
