@@ -18,7 +18,6 @@
 #include "engine/run/text_columns.h"
 #include "tests/engine/run/code_page_words.h"
 #include "tests/support/analysis_run.h"
-#include "tests/support/run_binary.h"
 #include "tests/support/test_files.h"
 
 using namespace korvelan;
@@ -31,6 +30,9 @@ constexpr const char* kRoleNames[kRoles] = {"control", "data", "ILFILE=", "CFILE
 // The file each role's words stand in.
 constexpr const char* kRoleFiles[kRoles] = {"ctl.txt", "data.txt", "il.txt", "cf.txt", "cl.txt", "pa.txt"};
 
+// Eight rating scales of items 1-8, 9-16, ... in turn: 32 category labels, each a word.
+constexpr std::size_t kGroups = 8;
+
 // The first word from `from` on without a blank and of at most 12 characters (an entity word),
 // told by the UTF-8 list so that both twins take the same.
 std::size_t entity_word(const std::vector<std::string>& utf8, std::size_t from) {
@@ -40,8 +42,8 @@ std::size_t entity_word(const std::vector<std::string>& utf8, std::size_t from) 
 }
 
 // The files of a run whose words stand in the roles chosen (ASCII text elsewhere): n items and
-// 2n persons of the n words, each item its own rating scale with four categories labelled by
-// CFILE= and CLFILE= for each item.
+// 1.5 n persons of the n words, in eight rating scales of four categories labelled by CFILE=,
+// each code of each item labelled by CLFILE=.
 std::map<std::string, std::string> run_files(const std::vector<std::string>& words,
                                              const std::vector<std::string>& utf8, const bool (&roles)[kRoles],
                                              const std::string& tables) {
@@ -54,8 +56,10 @@ std::map<std::string, std::string> run_files(const std::vector<std::string>& wor
     ctl = "TITLE=" + (roles[kControl] ? words[0] + " " + words[1] : std::string("Survey")) + "\n";
     ctl += "PERSON=" + (roles[kControl] ? words[entity_word(utf8, 2)] : std::string("PUPIL")) + "\n";
     ctl += "ITEM=" + (roles[kControl] ? words[entity_word(utf8, entity_word(utf8, 2) + 1)] : std::string("TASK")) + "\n";
+    std::string groups;
+    for (std::size_t i = 0; i < n; ++i) groups += static_cast<char>('1' + i % kGroups);
     ctl += "NI=" + std::to_string(n) + "\nITEM1=1\nNAME1=" + std::to_string(n + 2) +
-           "\nNAMLEN=50\nCODES=0123\nGROUPS=0\nDATA=data.txt\nCFILE=cf.txt\nCLFILE=cl.txt\n"
+           "\nNAMLEN=50\nCODES=0123\nGROUPS=" + groups + "\nDATA=data.txt\nCFILE=cf.txt\nCLFILE=cl.txt\n"
            "PAFILE=pa.txt\nPFILE=p.txt\nIFILE=i.txt\nSFILE=s.txt\nCHART=Y\nTABLES=" + tables + "\n";
     if (roles[kIlfile]) ctl += "ILFILE=il.txt\n";
     ctl += "&END\n";
@@ -63,7 +67,7 @@ std::map<std::string, std::string> run_files(const std::vector<std::string>& wor
     for (std::size_t i = 0; i < n; ++i) il += word(roles[kIlfile] ? kIlfile : kControl, i, "Item") + "\n";
     ctl += "END LABELS\n";
     // Persons and items spread over the measures, so that the maps show their labels wide.
-    for (std::size_t p = 0; p < 2 * n; ++p) {
+    for (std::size_t p = 0; p < n + n / 2; ++p) {
         std::string record;
         for (std::size_t i = 0; i < n; ++i) {
             const long step = static_cast<long>(p * 6 / n) - static_cast<long>(i * 6 / n) + static_cast<long>((p * 7 + i * 3) % 5) - 2;
@@ -71,9 +75,12 @@ std::map<std::string, std::string> run_files(const std::vector<std::string>& wor
         }
         f["data.txt"] += record + " " + word(kData, p, "Person") + "\n";
     }
+    // A category label for each category of each group (of its first item, the group's number),
+    // a code label for each code of each item.
     for (std::size_t i = 1; i <= n; ++i)
-        for (int c = 0; c < 4; ++c) {
-            f["cf.txt"] += std::to_string(i) + "+" + std::to_string(c) + " " + word(kCfile, i + 7 * c, "Category") + "\n";
+        for (std::size_t c = 0; c < 4; ++c) {
+            if (i <= kGroups)
+                f["cf.txt"] += std::to_string(i) + "+" + std::to_string(c) + " " + word(kCfile, 4 * (i - 1) + c, "Category") + "\n";
             f["cl.txt"] += std::to_string(i) + "+'" + std::to_string(c) + "' " + word(kClfile, i + 11 * c, "Code") + "\n";
         }
     // An anchor file that anchors nothing: its lines are comments.
@@ -86,8 +93,11 @@ struct Outputs {
     std::map<std::string, std::vector<std::string>> files;  // report, screen, output files, graphs file
 };
 
-std::vector<std::string> normalised_lines(const std::string& text, const AnalysisRun& r) {
-    std::string t = normalise_report(normalise_report(text, r.dir.path, "DIR"), r.temp.path, "TMP");
+// The lines of a file of the run, its folders' names made alike (the runs keep a fixed clock).
+std::vector<std::string> normalised_lines(std::string t, const AnalysisRun& r) {
+    for (const std::string* path : {&r.dir.path, &r.temp.path})
+        for (std::size_t at = t.find(*path); at != std::string::npos; at = t.find(*path, at))
+            t.replace(at, path->size(), path == &r.dir.path ? "DIR" : "TMP");
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < t.size();) {
         std::size_t end = t.find('\n', at);
@@ -175,27 +185,22 @@ TEST(CodePageRoles, TheWordsOfEveryLanguageInEveryRoleAtOnce) {
     for (const CodePageWords& words : code_page_words()) {
         const std::string tag = words.language + " in " + std::string(code_page_name(words.page));
         expect_twins(words, all, kTextTables, tag);
-        // Every Table, for the first language of a page of each script.
-        const bool every = words.page == CodePage::Windows1250 || words.page == CodePage::Windows1252 ||
-                           words.page == CodePage::Windows1251 || words.page == CodePage::Iso8859_7;
-        if (every && pages[words.page]++ == 0) expect_twins(words, all, kEveryTable, tag + ", every Table");
+        // Every Table, for the first language of each page.
+        if (pages[words.page]++ == 0) expect_twins(words, all, kEveryTable, tag + ", every Table");
     }
 }
 
 // Each role alone holds the text of a one-byte code page (the rest is ASCII): each role in every
-// other page, the languages of a page taken in turn.
+// page, the languages of a page taken in turn.
 TEST(CodePageRoles, EachRoleAloneTellsThePage) {
     std::map<CodePage, std::vector<const CodePageWords*>> by_page;
     for (const CodePageWords& words : code_page_words()) by_page[words.page].push_back(&words);
-    int p = 0;
-    for (const auto& [page, lists] : by_page) {
-        for (int role = p % 2; role < kEdit; role += 2) {
+    for (const auto& [page, lists] : by_page)
+        for (int role = 0; role < kEdit; ++role) {
             const CodePageWords& words = *lists[static_cast<std::size_t>(role) % lists.size()];
             bool roles[kRoles] = {};
             roles[role] = true;
             expect_twins(words, roles, kTextTables,
                          words.language + " in " + std::string(code_page_name(page)) + ", " + kRoleNames[role]);
         }
-        ++p;
-    }
 }
