@@ -1,5 +1,6 @@
 #include "engine/run/code_page_plausibility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -193,26 +194,13 @@ double weight_of_share(double per_thousand) {
     return std::log2(per_thousand) - 3.0;
 }
 
-// The letter's share in the language; other letters of its script have the language's other
-// share, and letters of another script none.
-double letter_share(const Language& language, const CharacterClass& c) {
-    if (c.script != language.script) return 0;
+// The weight of the letter in the language: other letters of its script have the language's
+// other share, letters of another script and Latin letters it does not write the foreign one.
+double letter_weight(const Language& language, const CharacterClass& c) {
+    if (c.script != language.script) return weight_of_share(kForeignShare);
     for (const LetterShare& s : language.shares)
-        if (s.small == c.small) return s.per_thousand;
-    return language.script == Script::Latin ? 0 : language.other;
-}
-
-// The weight of the letter in the language; after the languages of a page that serves several,
-// in their mixture (names of several of its languages in one list): the mean of the shares.
-double letter_weight(std::span<const Language> languages, std::size_t l, const CharacterClass& c) {
-    double share = 0;
-    if (l < languages.size()) {
-        share = letter_share(languages[l], c);
-    } else {
-        for (const Language& language : languages) share += letter_share(language, c);
-        share /= static_cast<double>(languages.size());
-    }
-    return weight_of_share(share > 0 ? share : kForeignShare);
+        if (s.small == c.small) return weight_of_share(s.per_thousand);
+    return weight_of_share(language.script == Script::Latin ? kForeignShare : language.other);
 }
 
 // What each byte of 0x80 and above is in each page, and its weight as a letter of each of the
@@ -232,21 +220,17 @@ const PageBytes& page_bytes(CodePage page) {
         for (std::size_t p = 0; p < kCodePageCount; ++p) {
             const auto page = static_cast<CodePage>(p);
             const std::span<const Language> languages = languages_of(page);
-            const std::size_t count = page_language_count(page);
-            for (std::size_t l = 0; l < count; ++l) {
-                const std::span<const Language> of = l < languages.size() ? languages.subspan(l, 1) : languages;
+            for (std::size_t l = 0; l < languages.size(); ++l) {
                 double accented = 0;
-                for (const Language& language : of)
-                    for (const LetterShare& share : language.shares) accented += share.per_thousand;
-                if (languages[0].script == Script::Latin)
-                    t[p].plain[l] = std::log2(1.0 - accented / 1000.0 / static_cast<double>(of.size()));
+                for (const LetterShare& share : languages[l].shares) accented += share.per_thousand;
+                if (languages[l].script == Script::Latin) t[p].plain[l] = std::log2(1.0 - accented / 1000.0);
             }
             for (std::size_t b = 0; b < 128; ++b) {
                 const CharacterClass c =
                     classify(code_page_character(page, static_cast<unsigned char>(b + 0x80)));
                 t[p].classes[b] = c;
                 if (c.kind != Kind::Letter) continue;
-                for (std::size_t l = 0; l < count; ++l) t[p].weights[l][b] = letter_weight(languages, l, c);
+                for (std::size_t l = 0; l < languages.size(); ++l) t[p].weights[l][b] = letter_weight(languages[l], c);
             }
         }
         return t;
@@ -282,7 +266,7 @@ std::size_t page_language_count(CodePage page) {
 void add_code_page_plausibility(std::string_view line, CodePage page, PageLanguageScores& score) {
     if (all_ascii(line)) return;
     const PageBytes& bytes = page_bytes(page);
-    const std::size_t languages = page_language_count(page);
+    const std::size_t languages = languages_of(page).size();
     // The line a character at a time, as utf8_line reads it: a byte that is a character of its
     // own is one of the page; a UTF-8 character in the line (a word of another program, the
     // rest of a line spoiled by stray bytes) stays itself and tells nothing of the page.
@@ -301,28 +285,41 @@ void add_code_page_plausibility(std::string_view line, CodePage page, PageLangua
         else chars.push_back({bytes.classes[b - 0x80u], static_cast<int>(b - 0x80u)});
         at += n;
     }
+    // The letters of each word weighed in each language; in the mixture of the languages, each
+    // word is of any one of them: the mean of its likelihoods in them.
+    PageLanguageScores word{}, total{};
+    double shape = 0, mixture = 0;
+    bool in_word = false;
+    auto end_word = [&] {
+        if (!in_word) return;
+        double best = word[0], sum = 0;
+        for (std::size_t l = 0; l < languages; ++l) total[l] += word[l], best = std::max(best, word[l]);
+        for (std::size_t l = 0; l < languages; ++l) sum += std::exp2(word[l] - best);
+        mixture += best + std::log2(sum / static_cast<double>(languages));
+        word = PageLanguageScores{};
+        in_word = false;
+    };
     const Character none;
-    double shape = 0;
-    std::size_t plain_letters = 0;
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const Character& c = chars[k];
         const Character& before = k > 0 ? chars[k - 1] : none;
         const Character& after = k + 1 < chars.size() ? chars[k + 1] : none;
         const bool high = c.page_byte >= 0;
-        if (!high && c.c.kind == Kind::Letter) ++plain_letters;
-        if (high) {
-            if (c.c.kind == Kind::Bad) shape += kBadCharacter;
-            if (c.c.kind == Kind::Letter)
-                for (std::size_t l = 0; l < languages; ++l)
-                    score[l] += bytes.weights[l][static_cast<std::size_t>(c.page_byte)];
-            if (c.c.kind == Kind::Symbol && (before.c.kind == Kind::Letter || after.c.kind == Kind::Letter))
-                shape += kSymbolAtLetter;
+        if (c.c.kind != Kind::Letter) end_word();
+        if (c.c.kind == Kind::Letter) {
+            in_word = true;
+            for (std::size_t l = 0; l < languages; ++l)
+                word[l] += high ? bytes.weights[l][static_cast<std::size_t>(c.page_byte)] : bytes.plain[l];
         }
+        if (high && c.c.kind == Kind::Bad) shape += kBadCharacter;
+        if (high && c.c.kind == Kind::Symbol && (before.c.kind == Kind::Letter || after.c.kind == Kind::Letter))
+            shape += kSymbolAtLetter;
         if (c.c.kind == Kind::Letter && after.c.kind == Kind::Letter && (high || after.page_byte >= 0))
             shape += letter_pair(before.c, c.c, high, after.c, after.page_byte >= 0);
     }
-    for (std::size_t l = 0; l < languages; ++l)
-        score[l] += shape + static_cast<double>(plain_letters) * bytes.plain[l];
+    end_word();
+    for (std::size_t l = 0; l < languages; ++l) score[l] += shape + total[l];
+    if (languages > 1) score[languages] += shape + mixture;
 }
 
 }  // namespace korvelan

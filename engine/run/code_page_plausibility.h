@@ -15,7 +15,8 @@
 namespace korvelan {
 
 // How many languages the page is weighed for (at most kMostPageLanguages): those it serves and,
-// where it serves several, their mixture (a list of names of several of them).
+// where it serves several, their mixture, in which each word is of any one of them (a list of
+// names of several of its languages).
 std::size_t page_language_count(CodePage page);
 
 // Adds the plausibility of the line's bytes of 0x80 and above, read in the page, as text of

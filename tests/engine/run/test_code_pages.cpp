@@ -291,9 +291,9 @@ TEST(CodePages, TextsOfACodePageCompareAsTheirUtf8Twins) {
     EXPECT_GT(compare_user_text(run, "abc d", "abc"), 0);
 }
 
-// A list of names of several languages of one page (a Central European sample) reads in that
-// page, though no one language writes all their letters: first names saved as ISO-8859-2, which
-// the program reads as the nearest page it knows, Windows-1250.
+// A list of names of several languages of one page reads in that page, though no one language
+// writes all their letters: Central European first names saved as ISO-8859-2 (which the program
+// reads as the nearest page it knows, Windows-1250), and Western ones in Windows-1252.
 TEST(CodePages, NamesOfSeveralLanguagesOfAPageReadInThatPage) {
     // Ďuro, Šárka, Ödön, Ágnes, Żaneta, Ľudo, ŤAŽKÝ, Łukasz, Jiří, Őrs, Ňaňa, Čeněk, as often
     // as they stand in a list of 90.
@@ -304,9 +304,15 @@ TEST(CodePages, NamesOfSeveralLanguagesOfAPageReadInThatPage) {
     std::vector<std::string> lines;
     for (const auto& [name, count] : names) lines.insert(lines.end(), static_cast<std::size_t>(count), name);
     EXPECT_EQ(guessed(lines), CodePage::Windows1250);
-    const std::vector<std::string> western = {"Søren Hansen", "François Dupré", "Jürgen Müller", "José Peña",
-                                              "João Gonçalves", "Åsa Ström",    "Niccolò Rossi", "Þóra Jónsdóttir"};
-    EXPECT_EQ(guessed(in_page(western, CodePage::Windows1252)), CodePage::Windows1252);
+    // Its mirror: first names of the Western languages in Windows-1252, which read in -1250 as
+    // Inęs, Sřren, Ćgir, Ńúńez.
+    const std::pair<const char*, int> western[] = {
+        {"ÉLODIE", 13}, {"Søren", 10}, {"José", 9}, {"Ñúñez", 9}, {"François", 8}, {"Jürgen", 8},
+        {"Müller", 6},  {"Zoë", 6},    {"Ólafur", 6}, {"Gaëlle", 5}, {"Inês", 5},    {"Ægir", 5}};
+    lines.clear();
+    for (const auto& [name, count] : western)
+        lines.insert(lines.end(), static_cast<std::size_t>(count), in_page(name, CodePage::Windows1252));
+    EXPECT_EQ(guessed(lines), CodePage::Windows1252);
 }
 
 // In a UTF-8 line spoiled by a stray byte only that byte is text of a code page: the line's
