@@ -18,6 +18,7 @@
 #include "engine/run/messages.h"
 #include "engine/run/report_line.h"
 #include "engine/run/text_lines.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -35,6 +36,9 @@ std::size_t statistic_field(char column) {
 // The lines of a measure file, with the file errors reported.
 bool read_measure_lines(Run& run, const std::string& path, std::vector<std::string>& lines) {
     const int status = read_text_file_lines(run, path, lines);
+    // The labels of a measure file in a code page read as the run's text does; a run whose text
+    // told no page takes it from the compared files.
+    for (const std::string& line : lines) note_code_page_evidence(run, line, path);
     if (status == 0) return true;
     report_file_error(run, path, status == -3 ? 'O' : 'R');
     return false;
@@ -261,6 +265,7 @@ void compare_measure_files(Run& run) {
     if (s.side == 'L') take_file(left, left_items, s.column, true, entries);
     take_file(right, right_items, s.column, false, entries);
     take_analysis(run, s.side, s.column, entries);
+    if (settle_code_page(run)) show_message_line(run, code_page_line(run));
     // Each file is headed by its name: two files of one folder differ there, not in their
     // folders' path.
     auto file_name = [](const std::string& name) {

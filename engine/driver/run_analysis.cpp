@@ -8,6 +8,7 @@
 #include "engine/driver/user_screen.h"
 #include "engine/estimation/estimation_wiring.h"
 #include "engine/input/anchors.h"
+#include "engine/input/code_page_survey.h"
 #include "engine/input/data_input.h"
 #include "engine/input/deletions.h"
 #include "engine/input/edit_files.h"
@@ -193,6 +194,7 @@ void analyse(Run& run) {
     prepare_item_strings(run);
     settle_model_letter(run);
     add_report_menu_entry(run);
+    settle_code_page_from_input_files(run);
     write_report_banner(run);
 
     form_rating_scale_groups(run);

@@ -146,7 +146,6 @@ class DataPass {
 void DataPass::read_all_sources() {
     blank_label_text(label_);
     if (trim(cv_.data_file).empty()) {
-        survey_code_page(run_, unit::kControl, run_.rs.control_file);
         read_source(unit::kControl, run_.rs.control_file, false);
         return;
     }
@@ -162,7 +161,6 @@ void DataPass::read_all_sources() {
             run_.rs.io_status = status;
             fail_on_file_error(run_, name, 'I');
         }
-        survey_code_page(run_, unit::kControl, name);
         read_source(unit::kControl, name, true);
         close_unit(run_, unit::kControl);
     }

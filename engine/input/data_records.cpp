@@ -9,7 +9,6 @@
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/text_columns.h"
-#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -207,28 +206,6 @@ std::string without_responses(const ControlVariables& cv, std::string line) {
     return line;
 }
 
-void survey_code_page(Run& run, int unit, const std::string& name) {
-    // Enough lines to tell a page by; the lines after them add to the evidence as they are read.
-    constexpr std::int64_t kLinesSurveyed = 20000;
-    auto it = run.units.open.find(unit);
-    if (it == run.units.open.end() || !unit_can_rewind(run, unit)) return;
-    // The lines are read on from where the unit stands (after the instructions and labels of a
-    // control file), and the unit is put back there.
-    std::FILE* f = it->second.file;
-    const long at = std::ftell(f);
-    if (at < 0) return;
-    TextLinePosition position = it->second.lines;
-    std::string line;
-    for (std::int64_t k = 0;
-         k < kLinesSurveyed && read_text_line(f, position, line, kRecordWidth) == 0; ++k)
-        if (!valid_utf8(line)) {
-            if (run.rs.code_page_evidence.full(name)) break;
-            note_code_page_evidence(run, without_responses(run.cv, line), name);
-        }
-    std::clearerr(f);
-    std::fseek(f, at, SEEK_SET);
-}
-
 void DataLineSource::decide_columns_with(ColumnDecider decide, std::string name) {
     decide_ = decide;
     name_ = std::move(name);
@@ -256,11 +233,6 @@ int DataLineSource::next_line(std::string_view& line) {
     if (status != 0) return status;
     cut_at_character_boundary(buffer_, kRecordWidth);
     const LineCoding coding = line_coding(buffer_);
-    if (coding != LineCoding::Ascii && coding != LineCoding::Utf8) {
-        const std::string& file = name_.empty() ? unit_path(run_, unit_) : name_;
-        if (!run_.rs.code_page_evidence.full(file))
-            note_code_page_evidence(run_, without_responses(run_.cv, buffer_), file);
-    }
     if (columns_unit_ == ColumnUnit::Mixed && columns_.span.width == 0)
         columns_.span = response_span(run_.cv);
     bool own = columns_.decode(buffer_, columns_unit_, run_.cv.code_characters, coding);

@@ -215,11 +215,6 @@ class RecordLine {
 // characters into text. A record that cannot be read ends the run, naming the instruction.
 void read_data_format_record(Run& run, std::string_view instruction, std::string& text);
 
-// Reads the data on the unit from where it stands, apart from the unit, for the evidence of
-// their code page: the records echoed before the file is read through show their text in the
-// page the records tell.
-void survey_code_page(Run& run, int unit, const std::string& name);
-
 // The record with its response columns blank, when they stand in fixed columns, for the guess
 // of its code page: responses are code letters in no order of a language.
 std::string without_responses(const ControlVariables& cv, std::string line);

@@ -8,6 +8,7 @@
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -117,8 +118,12 @@ std::int32_t build_item_label_work_file(Run& run, LabelProblem on_problem) {
         record_length = std::max(record_length, static_cast<std::int32_t>(text.size()));
         widest = std::max(widest, static_cast<std::int32_t>(display_width(text)));
         utf8 = utf8 && valid_utf8(text);
+        // Labels named after the run (ILFILE= at run time) are evidence of the code page while
+        // nothing of one has left yet; in the run they were read before its text left.
+        if (!utf8) note_code_page_evidence(run, text, name);
     }
     if (status > 0) return problem(msg::kItemLabelReadFailureLine, name, 'R');
+    if (settle_code_page(run)) show_message_line(run, code_page_line(run));
     const ColumnUnit columns = utf8 ? ColumnUnit::Characters : ColumnUnit::Bytes;
     longest = utf8 ? widest : std::max(widest, record_length);
     close_unit(run, unit::kOutput);

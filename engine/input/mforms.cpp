@@ -170,7 +170,7 @@ void parse_instruction_line(Run& run, MformsBlock& block, const std::string& lin
     const std::string_view span_text = std::string_view(upper).substr(1, eq - 1);
     switch (kind) {
         case 'D':
-            block.data_files = std::string(value);
+            block.data_files = mforms_data_files(line);
             return;
         case 'L': {
             int n = leading_number(value);
@@ -429,6 +429,20 @@ void refuse_long_file_name(Run& run, const std::string& line) {
 
 }  // namespace
 
+std::string mforms_instruction_text(std::string line) {
+    line.resize(std::min(line.find(';'), line.size()));
+    if (line.size() > kInstructionLineWidth) line.resize(kInstructionLineWidth);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    return std::string(trim(line));
+}
+
+std::string mforms_data_files(std::string_view instruction) {
+    const std::size_t eq = instruction.find('=');
+    if (instruction_kind(instruction) != 'D' || eq == std::string_view::npos) return {};
+    return std::string(trim(instruction.substr(eq + 1)));
+}
+
 void reformat_data_with_mforms(Run& run) {
     const std::string name(trim(run.cv.mforms));
     if (run.host && !is_work_file(name)) run.host->add_edit_menu_entry(msg::kMenuEditMforms, name);
@@ -448,10 +462,7 @@ void reformat_data_with_mforms(Run& run) {
         std::size_t semi = line.find(';');
         if (semi != std::string::npos) line.resize(semi);
         refuse_long_file_name(run, line);
-        if (line.size() > kInstructionLineWidth) line.resize(kInstructionLineWidth);
-        for (char& c : line)
-            if (static_cast<unsigned char>(c) < ' ') c = ' ';
-        line = std::string(trim(line));
+        line = mforms_instruction_text(std::move(line));
         if (line.empty()) continue;
         parse_instruction_line(run, block, line);
     }

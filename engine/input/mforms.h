@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/run/run.h"
@@ -37,6 +38,12 @@ struct MformsBlock {
     std::string data_files;             // D=: one name, or several joined by "+"
     std::int32_t lines_per_person = 0;  // L=; 0 when not given
 };
+
+// A line of an MFORMS= file as its instructions are read: cut at its comment and at the
+// instruction width, control codes blanked, trimmed.
+std::string mforms_instruction_text(std::string line);
+// The data files a D= instruction names (joined by "+"); empty for any other instruction.
+std::string mforms_data_files(std::string_view instruction);
 
 // Reads the MFORMS= file, writes ZMF block by block and makes DATA= name ZMF (after the files
 // DATA= already names, joined by "+"). Every problem stops the run.

@@ -9,7 +9,6 @@
 #include "engine/run/file_units.h"
 #include "engine/run/numtext.h"
 #include "engine/run/text_columns.h"
-#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -137,8 +136,7 @@ void read_data_record_fits(Run& run, int unit, std::int64_t first_line, RecordFi
 }
 }  // namespace
 
-FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record,
-                       const std::string& name) {
+FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record) {
     go_to_line(run, unit, first_line);
     std::string line;
     std::int64_t records = 0;
@@ -165,7 +163,6 @@ FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t
             if (survey.valid++ == 0) place(survey.utf8_record, survey.utf8_line);
         } else {
             if (survey.invalid++ == 0) place(survey.other_record, survey.other_line);
-            note_code_page_evidence(run, without_responses(run.cv, line), name);
         }
     }
     if (survey.valid == 0 && survey.invalid == 0) return survey;

@@ -89,8 +89,7 @@ struct FileSurvey {
     std::int64_t utf8_record = 0, utf8_line = 0, other_record = 0, other_line = 0;
     std::int64_t stray_record = 0, stray_line = 0;
 };
-FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record,
-                       const std::string& name);
+FileSurvey survey_file(Run& run, int unit, std::int64_t first_line, std::int32_t lines_per_record);
 
 // Says once, on the screen and in the report, which code page the run reads its text that is
 // not UTF-8 in, naming the files that hold such text; nothing when there is none.

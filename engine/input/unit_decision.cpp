@@ -9,6 +9,7 @@
 #include "engine/run/numtext.h"
 #include "engine/run/report_line.h"
 #include "engine/run/text_columns.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -381,19 +382,14 @@ void read_all_fits(Run& run, int unit, std::int64_t first_line, const RecordFitR
 }  // namespace
 
 void say_code_page(Run& run) {
-    const CodePageEvidence& evidence = run.rs.code_page_evidence;
-    if (!evidence.any()) return;
-    std::string text =
-        msg::kTextNotUtf8ReadAs + std::string(code_page_name(run.rs.code_page)) + ":";
-    for (std::size_t k = 0; k < evidence.files.size(); ++k)
-        text += (k == 0 ? " " : ", ") + evidence.files[k];
-    say(run, text);
+    const std::string text = code_page_line(run);
+    if (!text.empty()) say(run, text);
 }
 
 ColumnUnit decide_column_unit(Run& run, int unit, std::int64_t first_line, const std::string& name,
                               const RecordFitReader& read_fits, std::int32_t field_end,
                               std::int32_t lines_per_record) {
-    const FileSurvey survey = survey_file(run, unit, first_line, lines_per_record, name);
+    const FileSurvey survey = survey_file(run, unit, first_line, lines_per_record);
     // A one-byte code page reads a byte a column, as it always has; but where near as many lines
     // are UTF-8 (a code page's letters read as UTF-8 only now and then), no count tells the
     // file's coding.

@@ -10,6 +10,7 @@
 #include "engine/input/edit_files.h"
 #include "engine/input/response_scoring.h"
 #include "engine/run/analysis_arrays.h"
+#include "engine/run/file_units.h"
 #include "engine/run/numtext.h"
 #include "engine/run/text_lines.h"
 
@@ -32,11 +33,13 @@ std::string clean_label_line(std::string line) {
 }
 
 // Hands each non-empty cleaned line, trailing blanks cut, to take until it returns false or the
-// file ends. False when the file cannot be opened.
+// file ends. False when the file cannot be opened. A pipe is read from the copy the run keeps of
+// it, as every input file.
 template <typename Take>
-bool read_label_lines(std::string_view name, Take take) {
+bool read_label_lines(Run& run, std::string_view name, Take take) {
     TextLineFile in;
-    if (!in.open(std::string(trim(name)))) return false;
+    const std::string path = readable_input_path(run, std::string(trim(name)));
+    if (path.empty() || !in.open(path)) return false;
     std::string raw;
     while (in.next(raw) == 0) {
         const std::string line = clean_label_line(raw);
@@ -158,7 +161,7 @@ std::string category_label_text(Run& run, int category_value, int group,
                                 const std::vector<std::int32_t>& item_group) {
     std::string label;
     if (category_value < 0 || is_blank(run.cv.cfile) || run.rep.category_labels_unavailable) return label;
-    const bool opened = read_label_lines(run.cv.cfile, [&](std::string_view line) {
+    const bool opened = read_label_lines(run, run.cv.cfile, [&](std::string_view line) {
         return take_category_line(run, line, category_value, group, item_group, label);
     });
     if (!opened) run.rep.category_labels_unavailable = true;
@@ -180,7 +183,7 @@ std::string code_label_text(Run& run, int code_index, int item, int group) {
     if (!wanted) return label;
     // 0 nothing found, 1 a line without item, 2 a line of an item of the same group.
     int level = 0;
-    const bool opened = read_label_lines(run.cv.clfile, [&](std::string_view line) {
+    const bool opened = read_label_lines(run, run.cv.clfile, [&](std::string_view line) {
         CodeLine entry;
         if (!parse_code_line(line, entry) || trim(entry.code) != *wanted) return true;
         if (entry.item != kNoItem && entry.item == item) {

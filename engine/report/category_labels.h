@@ -1,7 +1,8 @@
 // Category and response-code labels at the end of report rows, from the two label files of the
 // control file: CFILE= (labels by category value, "value label" or "item+value label") and
 // CLFILE= (labels by response code, "code label" or "item+code label", the code optionally
-// quoted). Each file is read afresh at every call through a file handle of its own. A file that
+// quoted). Each file is read afresh at every call through a file handle of its own (a pipe from
+// the copy the run keeps of it, as every input file). A file that
 // cannot be opened is given up for the rest of the run through a flag of the report state; the
 // control value keeps the name as the user wrote it.
 #pragma once

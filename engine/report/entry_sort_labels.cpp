@@ -14,6 +14,7 @@
 #include "engine/report/entry_sort_common.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -120,15 +121,15 @@ void show_label_sort_message(Run& run, ReportSide side, int table, int sub_table
                                      std::string(trim(int_to_text_left(sub_table))));
 }
 
-// Labels compared from character column `from` to the end as blank-padded texts; equal ones by
-// entry.
+// Labels compared from character column `from` to the end as blank-padded texts, by the
+// characters the user sees (labels in a code page as their UTF-8 twins); equal ones by entry.
 template <typename LabelOf>
 void sort_by_labels(Run& run, std::span<std::int32_t> entries, LabelOf label_of) {
     const int count = static_cast<int>(entries.size());
     shell_sort_entries(
         entries,
         [&](std::int32_t a, std::int32_t b) {
-            const int order = label_of(a, 0).compare(label_of(b, 1));
+            const int order = compare_user_text(run, label_of(a, 0), label_of(b, 1));
             return order != 0 ? order < 0 : a < b;
         },
         [&](int gap) { show_pass_progress(run, count, gap); });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,28 +35,36 @@ std::string_view code_page_name(CodePage page);
 // The character a byte stands for in the page (an ASCII byte for itself).
 char32_t code_page_character(CodePage page, unsigned char byte);
 
-// What the lines that are not UTF-8 tell of their code page: a plausibility score per page, and
-// the files that held such lines (by their bare names, each once, in the order met).
+// Languages a page is weighed for, at most; the score of each (code_page_plausibility.h).
+inline constexpr std::size_t kMostPageLanguages = 12;
+using PageLanguageScores = std::array<double, kMostPageLanguages>;
+
+// What the lines that are not UTF-8 tell of their code page: how plausible they read in each page
+// as text of each language it serves, and the files that held such lines (by their bare names,
+// each once, in the order met).
 struct CodePageEvidence {
     // Lines of a file scored at most: a large file tells its page long before its end.
     static constexpr std::int64_t kLinesScored = 2000;
-    std::array<double, kCodePageCount> score{};
+    std::array<PageLanguageScores, kCodePageCount> score{};
+    std::bitset<128> bytes;  // the bytes of 0x80 and above the lines scored hold as characters
     std::vector<std::string> files;
     std::vector<std::int64_t> lines;  // of each file, those scored
+    // The run has made its decision from the evidence: text of the page leaves from then on, so
+    // lines met later change it no more.
+    bool settled = false;
     // Adds a line of the named file; a valid UTF-8 line tells nothing and is passed over.
     void add_line(std::string_view line, std::string_view file);
     bool any() const { return !files.empty(); }
     // Whether the file has given all the lines it is scored by.
     bool full(std::string_view file) const;
-    // The page of the highest score; Windows-1252 when none is higher.
+    // The page whose best language reads the lines best; of pages that read them equally well,
+    // or that give their bytes the same characters as the best one, the first in the order of
+    // CodePage (Windows-1252 when it is one of them).
     CodePage guess() const;
+    // A page that reads the lines as well as the guess but gives some of their bytes other
+    // characters: the guess is then no more than the order of a tie. The guess itself when none.
+    CodePage tied_page() const;
 };
-
-// How plausible the line's bytes of 0x80 and above are as text in the page: letters of one
-// script in runs, in the case shapes words take, frequent letters above rare ones; undefined
-// bytes, control and box characters, signs against letters and case changes inside a word count
-// against it. Blanks, digits and ASCII tell nothing on their own.
-double code_page_plausibility(std::string_view line, CodePage page);
 
 // The line in UTF-8: a valid UTF-8 line comes back byte for byte; in any other line each byte
 // that is a character of its own (TextCharacters: a stray byte, or any byte of a run of letters

@@ -128,12 +128,22 @@ int current_unit(const ControlReading& rd) {
     }
 }
 
+namespace {
+// The lines of the control file and of its SPFILE= files are evidence of the code page of its
+// text, once: in the first reading.
+void note_control_line_evidence(Run& run, const ControlReading& rd, int u, std::string_view line) {
+    if (rd.pass == ReadPass::First)
+        note_code_page_evidence(run, line, u == unit::kControl ? run.rs.control_file : unit_path(run, u));
+}
+}  // namespace
+
 int read_list_line(Run& run, ControlReading& rd, std::string& list_line) {
     int u = current_unit(rd);
     if (u > 0) {
         int status = read_unit_line(run, u, list_line);
         if (status > 0) stop_on_read_failure(run, u);
         if (status != 0) return 1;
+        note_control_line_evidence(run, rd, u, list_line);
         cut_to_line_width(list_line);
         return 0;
     }
@@ -204,7 +214,7 @@ void read_control_file(Run& run, ReadPass pass, ItemDefinitionStrings* strings) 
                 source_ended = true;
             } else {
                 rd.line_number = unit_lines_read(run, u);
-                if (u == unit::kControl) note_code_page_evidence(run, line, run.rs.control_file);
+                note_control_line_evidence(run, rd, u, line);
                 cut_to_line_width(line);
                 copy_to_zin(run, rd, line);
                 if (u == unit::kControl && holds_text(line)) run.rs.control_file_instructions = true;

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/text_columns.h"
 #include "engine/run/user_text.h"
@@ -43,7 +44,6 @@ struct UnitExtras {
     std::string target;    // the name its aside file takes when whole (empty: written in place)
     bool special = false;  // read from a pipe, a terminal or a device: a read may wait
     bool failed = false;   // a write failed: the aside file is not whole
-    std::string spool;     // the work file that holds what a pipe gave (removed at close)
 };
 std::mutex g_extras_mutex;
 std::map<const std::FILE*, UnitExtras> g_extras;
@@ -118,13 +118,11 @@ int write_whole(int fd, const char* bytes, std::size_t n) {
     return 0;
 }
 
-// Copies everything the special file gives, up to its end, into the spool (open for reading and
-// writing) and leaves the spool at its start. 0 or the errno of the failure.
-int copy_into_spool(const std::string& path, int spool) {
-    // Opening a pipe waits for its writer, and a read for its data: a first Ctrl+C ends either.
+// Copies everything the open special file gives, up to its end, into the spool (open for reading
+// and writing) and leaves the spool at its start. 0 or the errno of the failure.
+int copy_into_spool(int in, int spool) {
+    // A read waits for the pipe's data: a first Ctrl+C ends the wait.
     BlockingWait wait(true);
-    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
     std::vector<char> block(std::size_t{1} << 16);
     int err = 0;
     for (std::size_t run_on = 0; run_on <= kSpoolRunOn;) {
@@ -138,30 +136,60 @@ int copy_into_spool(const std::string& path, int spool) {
         if ((err = write_whole(spool, block.data(), static_cast<std::size_t>(got))) != 0) break;
         run_on = run_on_after(block.data(), static_cast<std::size_t>(got), run_on);
     }
-    ::close(in);
     if (err == 0 && ::lseek(spool, 0, SEEK_SET) != 0) err = errno;
     return err;
 }
 
-// The copy on disk of a pipe or device read as an input file, made at its first opening: the
-// control reader's check and the reader of the file then read the same lines, and a pipe is
-// never waited on twice. False, with errno set, when it cannot be made.
+// The copy of a pipe that could not be made whole: the pipe has given what it held, so the name
+// is never opened again. During the run the failure stops it, naming the file; after it the
+// caller is told (false, errno set).
+bool give_up_spool(Run& run, const std::string& path, const std::string& copy, int err) {
+    ::unlink(copy.c_str());
+    run.units.pipe_copies[path] = std::string();
+    if (!run.rs.finished) {
+        run.rs.io_status = status_from_errno(err);
+        stop_with_file_error(run, msg::kPipeCopyFailed + path, path, 'W', copy);
+    }
+    errno = err;
+    return false;
+}
+
+// The copy on disk of a pipe or device read as an input file, made at its first opening: every
+// reader of the name (the control reader's check, the survey of the code page, the reader of the
+// file) then reads the same lines, and a pipe is never opened twice. False, with errno set, when
+// it cannot be made.
 bool copy_of_special_file(Run& run, const std::string& path, std::string& copy) {
     const auto known = run.units.pipe_copies.find(path);
     if (known != run.units.pipe_copies.end()) {
         copy = known->second;
-        return true;
+        if (!copy.empty()) return true;
+        errno = EIO;  // its copy failed before
+        return false;
     }
     const std::size_t n = run.units.pipe_copies.size();
     copy = work_file_path(run, "Q" + std::to_string(n / 10 % 10) + std::to_string(n % 10));
     const int fd = open_private_work_file(copy, O_RDWR, true);
-    const int err = fd < 0 ? errno : copy_into_spool(path, fd);
-    if (fd >= 0) ::close(fd);
-    if (err != 0) {
+    if (fd < 0) return give_up_spool(run, path, copy, errno);
+    int in = -1;
+    {
+        // Opening a pipe waits for its writer: the screen names what the run waits for, and a
+        // first Ctrl+C ends the wait.
+        if (run.host) run.host->write_text_window_line(msg::kMformsOpening + path);
+        BlockingWait wait(true);
+        in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (in < 0) {
+        // Nothing was read: the name may be opened again.
+        const int err = errno;
+        ::close(fd);
         ::unlink(copy.c_str());
         errno = err;
         return false;
     }
+    const int err = copy_into_spool(in, fd);
+    ::close(in);
+    ::close(fd);
+    if (err != 0) return give_up_spool(run, path, copy, err);
     run.units.pipe_copies[path] = copy;
     return true;
 }
@@ -194,7 +222,7 @@ int open_unit(Run& run, int unit, const std::string& path, OpenMode mode) {
         else if (!aside.empty()) discard_aside_file(aside);
         if (f) {
             run.units.open[unit] = UnitFile{f, aside, true, {}};
-            set_extras(f, UnitExtras{target, false, false, {}});
+            set_extras(f, UnitExtras{target, false, false});
             return run.rs.io_status = 0;
         }
     } else if (is_run_work_file(run, path)) {
@@ -233,31 +261,22 @@ int open_unit(Run& run, int unit, const std::string& path, OpenMode mode) {
         else std::rewind(f);
     }
     run.units.open[unit] = UnitFile{f, path, mode != OpenMode::Read, {}};
-    if (special && mode != OpenMode::Read) set_extras(f, UnitExtras{{}, true, false, {}});
+    if (special && mode != OpenMode::Read) set_extras(f, UnitExtras{{}, true, false});
     if (mode == OpenMode::Read) remember_input_file(run, path);
     run.rs.io_status = 0;
     return 0;
 }
 
 int open_data_unit(Run& run, int unit, const std::string& path) {
-    if (!is_special_file(path) || run.units.pipe_copies.count(path) > 0)
-        return open_unit(run, unit, path, OpenMode::Read);
-    close_unit(run, unit);
-    // One spool a unit: the files of a list are read one after another.
-    const std::string spool = work_file_path(run, "S" + std::to_string(unit / 10 % 10) + std::to_string(unit % 10));
-    const int fd = open_private_work_file(spool, O_RDWR, true);
-    int err = fd < 0 ? errno : copy_into_spool(path, fd);
-    std::FILE* f = err == 0 ? open_stream(fd, "rb") : nullptr;
-    if (f == nullptr) {
-        if (err == 0) err = errno;
-        else if (fd >= 0) ::close(fd);
-        ::unlink(spool.c_str());
-        return run.rs.io_status = status_from_errno(err == 0 ? EIO : err);
-    }
-    run.units.open[unit] = UnitFile{f, path, false, {}};
-    set_extras(f, UnitExtras{{}, false, false, spool});
+    return open_unit(run, unit, path, OpenMode::Read);
+}
+
+std::string readable_input_path(Run& run, const std::string& path) {
+    if (!is_special_file(path)) return path;
+    std::string copy;
+    if (!copy_of_special_file(run, path, copy)) return std::string();
     remember_input_file(run, path);
-    return run.rs.io_status = 0;
+    return copy;
 }
 
 void remember_input_file(Run& run, const std::string& path) {
@@ -374,8 +393,6 @@ int close_unit(Run& run, int unit, bool delete_file) {
     if (!extras.target.empty()) {
         if (delete_file || status != 0 || extras.failed) discard_aside_file(uf.path);
         else if (const int err = commit_aside_file(uf.path, extras.target)) status = status_from_errno(err);
-    } else if (!extras.spool.empty()) {
-        ::unlink(extras.spool.c_str());  // never the pipe it holds the data of
     } else if (delete_file) {
         std::remove(uf.path.c_str());
     }
@@ -389,7 +406,6 @@ void drop_unit(Run& run, int unit) {
     const UnitExtras extras = take_extras(it->second.file);
     std::fclose(it->second.file);
     if (!extras.target.empty()) discard_aside_file(it->second.path);
-    if (!extras.spool.empty()) ::unlink(extras.spool.c_str());
     run.units.open.erase(it);
 }
 
@@ -399,7 +415,6 @@ void close_all_units(Run& run) {
         const UnitExtras extras = take_extras(uf.file);
         std::fclose(uf.file);
         if (!extras.target.empty()) discard_aside_file(uf.path);
-        if (!extras.spool.empty()) ::unlink(extras.spool.c_str());
     }
     run.units.open.clear();
     close_all_record_units(run);

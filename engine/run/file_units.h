@@ -28,12 +28,17 @@ int status_from_errno(int err);
 // Opens a file on a unit (closing what the unit held). Sets and returns run.rs.io_status.
 // A work file of the run is created exclusively with mode 0600 and never opened through a link.
 int open_unit(Run& run, int unit, const std::string& path, OpenMode mode);
-// Opens a file of data records for reading on a unit, as open_unit does. What is no file on disk
-// (a pipe, a FIFO, /dev/stdin, a terminal) is read through once, up to its end, into a work file
-// of the run (mode 0600, in the temporary folder), which the unit then reads: its lines can be
-// read again from the start as those of a file on disk. The unit keeps the name it was given;
-// the work file goes when the unit closes, or with the run's work files.
+// Opens a file for reading on a unit, as open_unit does. What is no file on disk (a pipe, a FIFO,
+// /dev/stdin, a terminal) is read through once, up to its end, into a work file of the run (mode
+// 0600, in the temporary folder) at the first opening of its name, by whichever reader comes
+// first; that copy serves every later opening of the name, so that its lines can be read again
+// from the start as those of a file on disk and the pipe is never opened twice. The unit keeps
+// the name it was given. A copy that fails stops the run, naming the file (after the run, the
+// opening fails); the name is then never opened again.
 int open_data_unit(Run& run, int unit, const std::string& path);
+// The path a reader outside the units reads the named input file from: the name itself, or the
+// copy of a pipe or device as open_data_unit makes it; empty when the copy failed after the run.
+std::string readable_input_path(Run& run, const std::string& path);
 // Whether the path names a work file of the run ("???<run id>kv.txt" in the temporary folder).
 bool is_run_work_file(const Run& run, const std::string& path);
 bool unit_is_open(const Run& run, int unit);

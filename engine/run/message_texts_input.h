@@ -300,6 +300,10 @@ inline constexpr const char* kRecordStrayBytesTail =
     " IS UTF-8 BUT FOR STRAY BYTES: READ AS UTF-8, A STRAY BYTE ONE COLUMN";
 // " TEXT THAT IS NOT UTF-8 READ AS <code page>: <file>, <file>"
 inline constexpr const char* kTextNotUtf8ReadAs = " TEXT THAT IS NOT UTF-8 READ AS ";
+// ...; A TIE WITH <code page>, WHICH READS SOME BYTES OTHERWISE: SAVE THE FILES AS UTF-8 TO BE SURE"
+inline constexpr const char* kCodePageTieWith = "; A TIE WITH ";
+inline constexpr const char* kCodePageTieEnd =
+    ", WHICH READS SOME BYTES OTHERWISE: SAVE THE FILES AS UTF-8 TO BE SURE";
 inline constexpr const char* kColumnUnitWords[] = {"characters", "bytes", "screen columns",
                                                    "bytes with a character a response"};
 // " RECORDS IN TWO CODINGS: <file> holds <v> records in UTF-8 and <w> that are not (record <n>

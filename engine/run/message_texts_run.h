@@ -98,6 +98,8 @@ inline constexpr const char* kOutputOverOutput =
     "PROBLEM: OUTPUT FILE HAS SAME NAME AS AN OUTPUT FILE WRITTEN BEFORE IT: ";
 inline constexpr const char* kReportCopyFailed =
     "PROBLEM: THE REPORT SO FAR COULD NOT BE SAVED; THE TABLES FOLLOW IT IN ";
+// An input file that is a pipe or device could not be kept whole in the temporary folder.
+inline constexpr const char* kPipeCopyFailed = " INPUT FROM A PIPE NOT KEPT WHOLE: ";
 
 // Sorting of the entry lists of the Tables.
 inline constexpr const char* kSortingByInfitForTable = "  Sorting by Infit for Table ";

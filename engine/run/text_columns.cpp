@@ -150,9 +150,11 @@ std::size_t character_offset(std::string_view s, std::size_t k) {
 }
 
 std::string_view character_span(std::string_view s, std::size_t first, std::size_t count) {
+    // Both ends are counted in the whole text: letters of a code page at the start of the rest
+    // may form a UTF-8 character by chance that they form in no reading of the whole.
     const std::size_t from = character_offset(s, first);
-    const std::string_view rest = s.substr(from);
-    return rest.substr(0, character_offset(rest, count));
+    const std::size_t last = count > s.size() - std::min(first, s.size()) ? s.size() : first + count;
+    return s.substr(from, character_offset(s, last) - from);
 }
 
 std::string pad_characters(std::string_view s, std::size_t n) {

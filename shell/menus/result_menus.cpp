@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/run/numtext.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -178,7 +179,8 @@ int do_comparison_flags(const ComparisonSettings& c, int flags) {
 }
 
 void build_result_menus(MenuModel& menus, Run& run, int flags, const ResultHandlers& handlers) {
-    const Words w{std::string(trim(run.cv.item_word)), std::string(trim(run.cv.person_word))};
+    // The entity words in UTF-8, read in the run's code page as the Tables read them.
+    const Words w{user_text(run, trim(run.cv.item_word)), user_text(run, trim(run.cv.person_word))};
     for (const char* text : kDiagnosisEntries)
         menus.append(menu_bar::kDiagnosis, flags, text, handlers.diagnosis);
     build_output_tables(menus, run, flags, w, handlers.table);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/shell/fifo_writer.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/test_files.h"
 
@@ -42,43 +43,6 @@ std::string control(const std::string& source) {
     for (int i = 1; i <= 10; ++i) text += "I" + std::to_string(i) + "\n";
     return text + "END LABELS\n";
 }
-
-// Writes the text into the FIFO once a reader opens it (within the time given); the modes of
-// the files the temporary folder holds at that moment are noted.
-struct FifoWriter {
-    std::vector<mode_t> modes_when_opened;
-    bool opened = false;
-    std::thread thread;
-
-    FifoWriter(const std::string& fifo, const std::string& text, const std::string& temp) {
-        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        thread = std::thread([this, fifo, text, temp] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            int fd = -1;
-            while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
-                fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-                if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            if (fd < 0) return;
-            opened = true;
-            for (const std::string& name : list_dir(temp)) {
-                struct stat st {};
-                if (::stat((temp + name).c_str(), &st) == 0) modes_when_opened.push_back(st.st_mode & 0777);
-            }
-            ::fcntl(fd, F_SETFL, 0);
-            for (std::size_t done = 0; done < text.size();) {
-                const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-                if (n <= 0) break;
-                done += static_cast<std::size_t>(n);
-            }
-            ::close(fd);
-        });
-    }
-    void finish() {
-        if (thread.joinable()) thread.join();
-    }
-    ~FifoWriter() { finish(); }
-};
 
 struct PipeRuns : ::testing::Test {
     ScratchDir dir;

@@ -483,3 +483,21 @@ TEST(MeasureComparison, HeadingsOfRAndPandasSayWhichFieldIsTheMeasure) {
         EXPECT_TRUE(compare_paths(a, a.dir.file("own.csv"), dir + name, 'I').empty()) << name;
     }
 }
+
+// A run whose text told no code page (ASCII here) takes it from the compared files: labels of a
+// measure file saved in Windows-1251 stand in the comparison in UTF-8, and the page is said; the
+// decision then stays for the rest of the run.
+TEST(MeasureComparison, LabelsOfACodePageFileReadInThePageItsLinesTell) {
+    SummaryRun analysis(dichotomous_set(""));
+    ASSERT_EQ(analysis.exit_status, 0);
+    // "Вопрос", "Ответ", "Шкала оценки" in Windows-1251.
+    write_file(analysis.dir.file("c.txt"), "1 1.0 \xc2\xee\xef\xf0\xee\xf1\r\n2 2.0 \xce\xf2\xe2\xe5\xf2\r\n"
+                                           "3 -1.0 \xd8\xea\xe0\xeb\xe0 \xee\xf6\xe5\xed\xea\xe8\r\n");
+    const std::vector<std::string> chart = compare(analysis, 'L', 'M', "c.txt", "c.txt");
+    std::string text;
+    for (const std::string& line : chart) text += line + "\n";
+    for (const char* label : {"Вопрос", "Ответ", "Шкала оценки"}) EXPECT_NE(text.find(label), std::string::npos) << text;
+    EXPECT_TRUE(analysis.shows(" TEXT THAT IS NOT UTF-8 READ AS WINDOWS-1251: c.txt"));
+    EXPECT_EQ(analysis.run.rs.code_page, CodePage::Windows1251);
+    EXPECT_TRUE(analysis.run.rs.code_page_evidence.settled);
+}

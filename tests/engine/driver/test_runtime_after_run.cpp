@@ -169,3 +169,14 @@ TEST_F(AfterRun, NewItemLabelsServeTheNextItemSelection) {
     EXPECT_TRUE(f.host.shows("ITEMS SELECTED: 1\n")) << f.host.screen();
     EXPECT_FALSE(run.rs.run_failed);
 }
+
+// A run whose text told no code page takes it from item labels named after it in one (Windows-1251
+// "Вопрос", "Ответ"), says so, and keeps that page.
+TEST_F(AfterRun, ItemLabelsOfACodePageNamedAfterTheRunTellThePage) {
+    ASSERT_FALSE(run.rs.code_page_evidence.any());
+    write_file(f.dir.file("labels.txt"), "\xc2\xee\xef\xf0\xee\xf1\n\xce\xf2\xe2\xe5\xf2\n");
+    apply("ILFILE=labels.txt");
+    EXPECT_TRUE(f.host.shows(" TEXT THAT IS NOT UTF-8 READ AS WINDOWS-1251: labels.txt\n")) << f.host.screen();
+    EXPECT_EQ(run.rs.code_page, CodePage::Windows1251);
+    EXPECT_TRUE(run.rs.code_page_evidence.settled);
+}

@@ -7,8 +7,11 @@
 #include "engine/run/run.h"
 #include "engine/run/text_columns.h"
 #include "engine/run/user_text.h"
+#include "tests/engine/run/code_page_words.h"
 
 using namespace korvelan;
+using korvelan::testing::CodePageWords;
+using korvelan::testing::code_page_words;
 
 namespace {
 
@@ -189,4 +192,134 @@ TEST(CodePages, ALineCutInsideACharacterTellsNothing) {
     EXPECT_TRUE(run.rs.code_page_evidence.any());
     EXPECT_EQ(run.rs.code_page, CodePage::Windows1251);
     EXPECT_EQ(user_text(run, "\xCE\xF2\xE2\xE5\xF2 \xE2"), "Ответ в");
+}
+
+// Real words, names and titles of every language each page serves (tests/fixtures/
+// code_page_words, written in each page by iconv): the lines of a language tell its page, and
+// every line comes out as its UTF-8 twin. Czech and Hungarian are no more Windows-1252 text for
+// lack of letters that only the Central European languages write often.
+TEST(CodePages, TheWordsOfEveryLanguageTellThePageTheyAreWrittenIn) {
+    std::size_t lists = 0;
+    for (const CodePageWords& words : code_page_words()) {
+        const std::string tag = words.language + " in " + std::string(code_page_name(words.page));
+        ASSERT_GE(words.utf8.size(), 30u) << tag;
+        ASSERT_EQ(words.coded.size(), words.utf8.size()) << tag;
+        CodePageEvidence evidence;
+        for (const std::string& line : words.coded) evidence.add_line(line, "words.txt");
+        EXPECT_EQ(code_page_name(evidence.guess()), code_page_name(words.page)) << tag;
+        EXPECT_EQ(evidence.tied_page(), evidence.guess()) << tag;
+        for (std::size_t k = 0; k < words.coded.size(); ++k)
+            EXPECT_EQ(utf8_line(words.coded[k], evidence.guess()), words.utf8[k]) << tag;
+        ++lists;
+    }
+    EXPECT_EQ(lists, 33u);  // 7 + 10 languages in one page each, 6 Cyrillic in 2 or 3, Greek in 2
+}
+
+TEST(CodePages, TheWordsOfTheIssueReadInTheirPages) {
+    const std::pair<const char*, CodePage> cases[] = {
+        {"Antonín Dvořák", CodePage::Windows1250}, {"Čtení", CodePage::Windows1250},
+        {"Erdős Pál", CodePage::Windows1250},      {"źródło", CodePage::Windows1250},
+        {"satisfacţie", CodePage::Windows1250},    {"Άσκηση", CodePage::Iso8859_7},
+        {"Άσκηση", CodePage::Windows1253},         {"Вопрос", CodePage::Windows1251},
+        {"Нет", CodePage::Windows1251},            {"Größe und Gewicht", CodePage::Windows1252}};
+    for (const auto& [utf8, page] : cases)
+        EXPECT_EQ(guessed({in_page(utf8, page)}), page) << utf8 << " " << code_page_name(page);
+}
+
+// A tie: pages that read the bytes alike are no tie (German reads the same in Windows-1250); two
+// that read them equally well but otherwise are, and the line says so.
+TEST(CodePages, ATieReadsWindows1252AndTheLineSaysSo) {
+    korvelan::Run run;
+    note_code_page_evidence(run, in_page("Größe", CodePage::Windows1252), "de.txt");
+    EXPECT_EQ(run.rs.code_page, CodePage::Windows1252);
+    EXPECT_EQ(code_page_line(run), " TEXT THAT IS NOT UTF-8 READ AS WINDOWS-1252: de.txt");
+    korvelan::Run tie;
+    note_code_page_evidence(tie, "1 \xA1 2", "t.txt");  // "¡" in Windows-1252, "ˇ" in -1250
+    EXPECT_EQ(tie.rs.code_page, CodePage::Windows1252);
+    EXPECT_EQ(tie.rs.code_page_evidence.tied_page(), CodePage::Windows1250);
+    EXPECT_EQ(code_page_line(tie), " TEXT THAT IS NOT UTF-8 READ AS WINDOWS-1252: t.txt; A TIE WITH "
+                                   "WINDOWS-1250, WHICH READS SOME BYTES OTHERWISE: SAVE THE FILES "
+                                   "AS UTF-8 TO BE SURE");
+    EXPECT_EQ(code_page_line(korvelan::Run{}), "");
+}
+
+// Once settled (text of the page has left), later lines change the decision no more; without
+// evidence nothing is settled, so the first file that holds such text decides.
+TEST(CodePages, ASettledDecisionStays) {
+    korvelan::Run run;
+    EXPECT_FALSE(settle_code_page(run));
+    note_code_page_evidence(run, in_page("Dvořák", CodePage::Windows1250), "a.txt");
+    EXPECT_TRUE(settle_code_page(run));
+    EXPECT_FALSE(settle_code_page(run));
+    for (const std::string& line : kRussian) note_code_page_evidence(run, in_page(line, CodePage::Windows1251), "b.txt");
+    EXPECT_EQ(run.rs.code_page, CodePage::Windows1250);
+    EXPECT_EQ(run.rs.code_page_evidence.files, std::vector<std::string>{"a.txt"});
+}
+
+// A character of a text is counted in the whole text: the last letters of a Windows-1251 word may
+// form a UTF-8 character by chance ("лёў" of "Магілёў" is "븢"), which no reading of the word
+// holds, and an axis word standing down the margin a letter a line keeps its letters.
+TEST(CodePages, ACharacterOfAWordIsCountedInTheWholeWord) {
+    const std::string word = in_page("Магілёў", CodePage::Windows1251);
+    ASSERT_EQ(character_count(word), 7u);
+    std::string letters;
+    for (std::size_t k = 0; k < 7; ++k) {
+        const std::string_view c = character_span(word, k, 1);
+        EXPECT_EQ(c.size(), 1u) << k;
+        letters += utf8_line(c, CodePage::Windows1251);
+    }
+    EXPECT_EQ(letters, "Магілёў");
+    EXPECT_EQ(character_span(word, 4, 100), word.substr(4));
+    EXPECT_EQ(character_span(word, 9, 2), "");
+    EXPECT_EQ(character_span("学生 ü", 1, 2), "生 ");
+}
+
+// Labels of a code page sort as their UTF-8 twins: by the characters the bytes stand for, not by
+// the bytes (ě is 0xEC and í 0xED in Windows-1250, but í comes before ě).
+TEST(CodePages, TextsOfACodePageCompareAsTheirUtf8Twins) {
+    korvelan::Run run;
+    run.rs.code_page = CodePage::Windows1250;
+    const std::vector<std::string> words = {"dívka", "děkuji", "Čtení", "Zeman", "zelený", "Žena", "ábc"};
+    for (const std::string& a : words)
+        for (const std::string& b : words) {
+            const int twin = a.compare(b), coded =
+                compare_user_text(run, in_page(a, CodePage::Windows1250), in_page(b, CodePage::Windows1250));
+            EXPECT_EQ(twin < 0, coded < 0) << a << " " << b;
+            EXPECT_EQ(twin == 0, coded == 0) << a << " " << b;
+        }
+    EXPECT_LT(compare_user_text(run, "abc", "abd"), 0);
+    EXPECT_GT(compare_user_text(run, "abc d", "abc"), 0);
+}
+
+// A list of names of several languages of one page reads in that page, though no one language
+// writes all their letters: Central European first names saved as ISO-8859-2 (which the program
+// reads as the nearest page it knows, Windows-1250), and Western ones in Windows-1252.
+TEST(CodePages, NamesOfSeveralLanguagesOfAPageReadInThatPage) {
+    // Ďuro, Šárka, Ödön, Ágnes, Żaneta, Ľudo, ŤAŽKÝ, Łukasz, Jiří, Őrs, Ňaňa, Čeněk, as often
+    // as they stand in a list of 90.
+    const std::pair<const char*, int> names[] = {
+        {"\xcfuro", 13},       {"\xa9\xe1rka", 10}, {"\xd6" "d\xf6n", 9},       {"\xc1gnes", 9},
+        {"\xaf" "aneta", 8},   {"\xa5udo", 8},       {"\xab" "A\xaeK\xdd", 6}, {"\xa3ukasz", 6},
+        {"Ji\xf8\xed", 6},     {"\xd5rs", 5},         {"\xd2" "a\xf2" "a", 5},  {"\xc8" "en\xeck", 5}};
+    std::vector<std::string> lines;
+    for (const auto& [name, count] : names) lines.insert(lines.end(), static_cast<std::size_t>(count), name);
+    EXPECT_EQ(guessed(lines), CodePage::Windows1250);
+    // Its mirror: first names of the Western languages in Windows-1252, which read in -1250 as
+    // Inęs, Sřren, Ćgir, Ńúńez.
+    const std::pair<const char*, int> western[] = {
+        {"ÉLODIE", 13}, {"Søren", 10}, {"José", 9}, {"Ñúñez", 9}, {"François", 8}, {"Jürgen", 8},
+        {"Müller", 6},  {"Zoë", 6},    {"Ólafur", 6}, {"Gaëlle", 5}, {"Inês", 5},    {"Ægir", 5}};
+    lines.clear();
+    for (const auto& [name, count] : western)
+        lines.insert(lines.end(), static_cast<std::size_t>(count), in_page(name, CodePage::Windows1252));
+    EXPECT_EQ(guessed(lines), CodePage::Windows1252);
+}
+
+// In a UTF-8 line spoiled by a stray byte only that byte is text of a code page: the line's
+// UTF-8 characters tell nothing of the page ("Жанна ... noteé" is Latin text with é).
+TEST(CodePages, TheUtf8CharactersOfALineWithAStrayByteTellNothing) {
+    CodePageEvidence evidence;
+    evidence.add_line("\xd0\x96\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xb0 2222221211 note\xe9", "d.txt");
+    EXPECT_EQ(evidence.guess(), CodePage::Windows1252);
+    EXPECT_EQ(utf8_line("\xd0\x96\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xb0 note\xe9", evidence.guess()), "Жанна noteé");
 }

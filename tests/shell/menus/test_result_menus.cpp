@@ -20,8 +20,10 @@ struct Built {
     TestHost host;
     Run run;
     MenuModel menus;
-    explicit Built(const char* item, const char* person, bool weights = false) {
+    explicit Built(const char* item, const char* person, bool weights = false,
+                   CodePage page = CodePage::Windows1252) {
         run.host = &host;
+        run.rs.code_page = page;
         run.cv.item_word = item;
         run.cv.person_word = person;
         run.cv.csv = 'N';
@@ -78,6 +80,18 @@ TEST(ResultMenus, EntriesCarryTheEntityWordsAndStandWhereTheHandlersExpectThem) 
     ASSERT_EQ(w.menus.count(kTables), 45);
     EXPECT_EQ(w.at(kTables, 3).text, "Weight selection");
     EXPECT_EQ(w.at(kTables, 4).text, " 3.2  Rating scale structure");
+}
+
+// Entity words typed in a one-byte code page stand in the menus in UTF-8, read in the page the
+// run decided on, as the Tables show them ("Вопрос" and "Ученик" in Windows-1251).
+TEST(ResultMenus, EntityWordsOfACodePageStandAsTheTablesShowThem) {
+    Built b("\xc2\xee\xef\xf0\xee\xf1", "\xd3\xf7\xe5\xed\xe8\xea", false, CodePage::Windows1251);
+    EXPECT_EQ(b.at(kTables, 6).text, "10. Вопрос (column): fit order");
+    EXPECT_EQ(b.at(kTables, 30).text, "24. Ученик: principal components");
+    EXPECT_EQ(b.at(kFiles, 8).text, "Вопрос File IFILE=");
+    EXPECT_EQ(b.at(kFiles, 9).text, "Ученик File PFILE=");
+    EXPECT_EQ(b.at(kCompare, 7).text, "\"Вопрос\"");
+    EXPECT_EQ(b.at(kCompare, 8).text, "\"Ученик\"");
 }
 
 TEST(ResultMenus, SwitchingKeepsTheMarksOfTheCurrentSettings) {
