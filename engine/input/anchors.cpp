@@ -39,6 +39,7 @@ FileTally read_value_lines(Run& run, std::string_view name, std::string_view sho
     const std::vector<std::string>& lines = file.plain.lines;
     FileTally tally = file_tally(file, shown);
     MeasureLine record;
+    if (!say_file_reading(run, file, tally)) return tally;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (file.skipped(k)) continue;
         const FieldNames& names = file.names_of(k);
@@ -58,6 +59,7 @@ FileTally read_value_lines(Run& run, std::string_view name, std::string_view sho
         text.resize(character_offset(text, kEditLineWidth));
         const ValueRow row = read_value_row(text, names, 1);
         if (row.kind == ValueRow::Kind::Named) name_value_line(run, tally, k + 1, raw[k], row);
+        count_passed_over(tally, row, text);
         if (row.kind != ValueRow::Kind::Entry || row.value_missing) continue;
         if (row.first >= 1) tally.value_lines = true;
         if (row.without_measure) {

@@ -251,15 +251,55 @@ ValueRow numbered_label_first(const std::vector<Field>& fields, std::size_t i, i
     return as_label;
 }
 
-ValueRow plain_row(std::string_view text, std::size_t wanted, bool comma_fields_alike) {
-    const std::vector<Field> fields = blank_and_comma_fields(text);
+// A line whose label field, split off by the file's separator, holds blanks ("3,Reading 2,1.5"):
+// that field quoted, so that it stays one field.
+std::string labels_kept_whole(std::string_view text) {
+    const char sep = separator_of(text);
+    if (sep == ' ') return std::string(text);
+    std::vector<Field> fields = split_fields(text, sep);
+    bool any = false;
+    for (std::size_t k = 1; k < fields.size(); ++k) {
+        const std::string& t = fields[k].text;
+        any = any || (!fields[k].quoted && !t.empty() && is_letter(t.front()) && t.find_first_of(" \t") != std::string::npos);
+    }
+    if (!any) return std::string(text);
+    std::string out;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k > 0) out += sep == '\t' ? std::string("\t") : std::string(", ");
+        const bool whole = fields[k].quoted || fields[k].text.find_first_of(" \t") != std::string::npos;
+        out += whole ? '"' + fields[k].text + '"' : fields[k].text;
+    }
+    return out;
+}
+
+// Words both before the entry and between it and its value: a title ("Items 4 and 7 anchored").
+bool title_words(const std::vector<Field>& fields, std::size_t entry_at) {
+    if (entry_at == 0) return false;
+    std::size_t j = entry_at + 1;
+    bool word = false;
+    while (j < fields.size() && label_field(fields[j]) && fields[j].text != "-") word = true, ++j;
+    return word && j < fields.size();
+}
+
+ValueRow plain_row(std::string_view line, std::size_t wanted, bool comma_fields_alike) {
+    const std::vector<Field> fields = blank_and_comma_fields(labels_kept_whole(line));
     std::size_t i = 0;
     int label_entry = 0;
-    // Words before the entry are a label.
-    while (i < fields.size() && label_field(fields[i]) && !numbered_label(fields[i].text, label_entry)) ++i;
+    // Words before the entry are a label; one holding a digit names a line it leaves unread.
+    std::string digit_label;
+    while (i < fields.size() && label_field(fields[i]) && !numbered_label(fields[i].text, label_entry)) {
+        if (digit_label.empty() && has_digit(fields[i].text) && !fields[i].quoted) digit_label = fields[i].text;
+        ++i;
+    }
     if (i >= fields.size()) return {};
     if (label_field(fields[i])) return numbered_label_first(fields, i, label_entry, wanted, comma_fields_alike);
-    return entry_first(fields, i, wanted, comma_fields_alike, true);
+    if (title_words(fields, i)) return {};
+    // "3.5", the range 3 to 5 of a line made by hand, only first or in a line split at blanks:
+    // after a word in a separated line ("mean,1.75,0.29") it is no entry.
+    const ValueRow row = entry_first(fields, i, wanted, comma_fields_alike, i == 0 || separator_of(line) == ' ');
+    if (!digit_label.empty() && !complete(row) && row.kind != ValueRow::Kind::Named)
+        return named(ValueRow{}, digit_label, ValueRow::Doubt::LabelOrEntry);
+    return row;
 }
 
 }  // namespace

@@ -62,9 +62,17 @@ struct FieldNames {
     // Every line whose fields commas separate has as many: a comma between two whole numbers
     // there separates fields, never marks decimals.
     bool comma_fields_alike = true;
+    // A row of names that leaves in doubt which fields are the entry and the value, where the
+    // lines show a row number or a word names the value elsewhere than the line rule reads it:
+    // nothing is set from the file.
+    bool doubt = false;
+    std::string entry_name, value_name;  // as the row of names writes them ("" : unnamed)
 };
 FieldNames field_names(const std::vector<std::string>& lines, const std::vector<bool>& heading,
                        ValueKind kind);
+// Whether a row of names written by hand or by a tool reads the lines otherwise than the line
+// rule: a row number first, or the entry or a value elsewhere than first and after it.
+bool read_otherwise(const FieldNames& names);
 
 // One value line read: nothing (a blank line, a comment, a title, a line without an entry); an
 // entry and the numbers after it; or a line named because it cannot be read for sure (`bad`
