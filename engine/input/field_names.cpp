@@ -174,22 +174,24 @@ Rows rows_under(const std::vector<std::string>& lines, const std::vector<bool>& 
     return rows;
 }
 
-bool entry_at(const std::vector<Field>& f, int i) {
+// An entry in field i: a category of a step file from 0, any other entry from 1.
+bool entry_at(const std::vector<Field>& f, int i, int lowest) {
     int first = 0, last = 0;
-    return i >= 0 && static_cast<std::size_t>(i) < f.size() && read_entry_text(trim(f[static_cast<std::size_t>(i)].text), false, first, last);
+    return i >= 0 && static_cast<std::size_t>(i) < f.size() &&
+           read_entry_text(trim(f[static_cast<std::size_t>(i)].text), false, first, last) && first >= lowest;
 }
 
 // Whether the lines that hold an entry where the names put it hold a number (or nothing) in each
 // number field; a line without an entry there (NA, an empty field, "mean", a note) is passed
 // over, under names split at blanks only where it is `width` fields wide. Some line must hold an
 // entry, and some line reach the last field named.
-bool rows_hold(const Rows& rows, const FieldNames& m, std::size_t width, bool& none_fit) {
+bool rows_hold(const Rows& rows, const FieldNames& m, std::size_t width, int lowest, bool& none_fit) {
     bool any = false, reach = false;
     int last_named = m.entry;
     for (const int n : m.numbers) last_named = std::max(last_named, n);
     for (const std::vector<Field>& f : rows) {
         reach = reach || f.size() > static_cast<std::size_t>(last_named);
-        if (!entry_at(f, m.entry)) {
+        if (!entry_at(f, m.entry, lowest)) {
             // A number that is no entry (-0.25, 1.5) where the entry stands: the names do not fit.
             double v = 0;
             const auto at = static_cast<std::size_t>(m.entry);
@@ -352,7 +354,8 @@ bool hand_names(const std::vector<std::string>& lines, const std::vector<bool>& 
     const int status = field_named(n, {"STATUS"});
     m.status = status >= 0 ? status + shift : -1;
     bool none_fit = true;
-    if (!rows_hold(rows, m, blanks ? n.size() + static_cast<std::size_t>(shift) : 0, none_fit)) {
+    const int lowest = roles.numbers.size() == 1 && roles.entry.front() == std::string_view("CATEGORY") ? 0 : 1;
+    if (!rows_hold(rows, m, blanks ? n.size() + static_cast<std::size_t>(shift) : 0, lowest, none_fit)) {
         // Row numbers beside names whose entry field holds no entry on any line.
         doubt = doubt || (row_number && none_fit);
         return false;

@@ -257,17 +257,21 @@ std::string labels_kept_whole(std::string_view text) {
     const char sep = separator_of(text);
     if (sep == ' ') return std::string(text);
     std::vector<Field> fields = split_fields(text, sep);
-    bool any = false;
-    for (std::size_t k = 1; k < fields.size(); ++k) {
+    std::vector<bool> label(fields.size(), false);
+    // The entry alone in the first field ("3,Reading 2,1.5").
+    const bool entry_alone = fields.size() >= 3 && split_fields(fields[0].text, ' ').size() == 1;
+    for (std::size_t k = 1; entry_alone && k < fields.size(); ++k) {
         const std::string& t = fields[k].text;
-        any = any || (!fields[k].quoted && !t.empty() && is_letter(t.front()) && t.find_first_of(" \t") != std::string::npos);
+        // A label of words and at most one number ("Reading 2"), not the rest of a record.
+        const std::vector<Field> words = split_fields(t, ' ');
+        const auto numbers = std::count_if(words.begin(), words.end(), [](const Field& w) { return has_digit(w.text); });
+        label[k] = !fields[k].quoted && !t.empty() && is_letter(t.front()) && words.size() > 1 && numbers <= 1;
     }
-    if (!any) return std::string(text);
+    if (std::find(label.begin(), label.end(), true) == label.end()) return std::string(text);
     std::string out;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         if (k > 0) out += sep == '\t' ? std::string("\t") : std::string(", ");
-        const bool whole = fields[k].quoted || fields[k].text.find_first_of(" \t") != std::string::npos;
-        out += whole ? '"' + fields[k].text + '"' : fields[k].text;
+        out += label[k] || fields[k].quoted ? '"' + fields[k].text + '"' : fields[k].text;
     }
     return out;
 }
