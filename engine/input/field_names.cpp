@@ -232,15 +232,23 @@ bool rising_row_numbers(const Rows& rows, std::size_t needed) {
     return any;
 }
 
-// The one field of the names (from `from` on) that no word names as a standard error, a count
-// or a label (nor, for the entry, as a value): -1 when none or several.
-int field_left(const std::vector<Field>& n, std::size_t from, const std::vector<int>& taken, bool entry) {
-    int left = -1, count = 0;
+// The first field of the names from `from` on, not taken, that no word names as a standard
+// error, a count or a label (nor, for the entry, as a value): -1 when none.
+int next_free(const std::vector<Field>& n, std::size_t from, const std::vector<int>& taken, bool entry) {
     for (std::size_t j = from; j < n.size(); ++j)
         if (std::find(taken.begin(), taken.end(), static_cast<int>(j)) == taken.end() &&
             !name_is(n[j].text, kOtherNames) && !(entry && name_is(n[j].text, kValueNames)))
-            left = static_cast<int>(j), ++count;
-    return count == 1 ? left : -1;
+            return static_cast<int>(j);
+    return -1;
+}
+
+// Whether field i of the lines holds entries: no line holds another number there.
+bool entries_in(const Rows& rows, int i, int lowest) {
+    return std::none_of(rows.begin(), rows.end(), [&](const std::vector<Field>& f) {
+        double v = 0;
+        const auto at = static_cast<std::size_t>(i);
+        return at < f.size() && read_whole_number(f[at].text, v) && !entry_at(f, i, lowest);
+    });
 }
 
 int only_value_field(const std::vector<Field>& n, const std::vector<int>& taken) {
@@ -320,10 +328,18 @@ bool hand_names(const std::vector<std::string>& lines, const std::vector<bool>& 
         return false;
     }
     bool value_named = r.numbers.back() >= 0;
+    const int lowest = roles.numbers.size() == 1 && roles.entry.front() == std::string_view("CATEGORY") ? 0 : 1;
     if (row_number) {
-        // The row number's reading: the one field no word names is the entry or the last value.
-        if (r.entry < 0 && value_named) r.entry = field_left(n, shift == 0 ? 1 : 0, r.taken, true);
-        else if (r.entry >= 0 && !value_named) r.numbers.back() = field_left(n, shift == 0 ? 1 : 0, r.taken, false);
+        // After the row number the line rule reads on: the entry is the field named so where its
+        // lines hold entries, else the first field no word names otherwise; the value the field
+        // named so, else the next one that is no standard error, count or label.
+        if (r.entry >= 0 && !entries_in(rows, r.entry + shift, lowest)) {
+            r.taken.erase(std::find(r.taken.begin(), r.taken.end(), r.entry));
+            r.entry = -1;
+        }
+        if (r.entry < 0) r.entry = next_free(n, shift == 0 ? 1 : 0, r.taken, true);
+        if (r.entry >= 0 && std::find(r.taken.begin(), r.taken.end(), r.entry) == r.taken.end()) r.taken.push_back(r.entry);
+        if (r.entry >= 0 && !value_named) r.numbers.back() = next_free(n, static_cast<std::size_t>(r.entry) + 1, r.taken, false);
     }
     const bool complete = r.entry >= 0 && std::none_of(r.numbers.begin(), r.numbers.end(), [](int f) { return f < 0; });
     FieldNames m;
@@ -354,7 +370,6 @@ bool hand_names(const std::vector<std::string>& lines, const std::vector<bool>& 
     const int status = field_named(n, {"STATUS"});
     m.status = status >= 0 ? status + shift : -1;
     bool none_fit = true;
-    const int lowest = roles.numbers.size() == 1 && roles.entry.front() == std::string_view("CATEGORY") ? 0 : 1;
     if (!rows_hold(rows, m, blanks ? n.size() + static_cast<std::size_t>(shift) : 0, lowest, none_fit)) {
         // Row numbers beside names whose entry field holds no entry on any line.
         doubt = doubt || (row_number && none_fit);

@@ -489,7 +489,7 @@ TEST(MeasureComparison, HeadingsOfRAndPandasSayWhichFieldIsTheMeasure) {
     write_file(a.dir.file("se.csv"), "Nr.,SE,Measure\n1,.2,1.5\n2,.2,-.25\n3,.2,5e-04\n4,.2,100000\n5,.2,-2\n");
     EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), a.dir.file("se.csv")), expected);
     // Names that leave a file read two ways: nothing compared from it, and the file named.
-    write_file(a.dir.file("doubt.csv"), "\"\",\"foo\",\"bar\"\n\"1\",1,1.5\n\"2\",2,-.25\n");
+    write_file(a.dir.file("doubt.csv"), "\"\",\"foo\",\"bar\"\n\"1\",1.5,1\n\"2\",-.25,2\n");
     EXPECT_TRUE(compare_paths(a, a.dir.file("own.csv"), a.dir.file("doubt.csv")).empty());
     EXPECT_TRUE(a.host.shows("DOES NOT SAY WHICH FIELD IS THE ENTRY AND WHICH THE VALUE: NOTHING SET"));
 }

@@ -151,17 +151,20 @@ TEST_F(ToolFiles, HandTitlesAndHeadingsReadWhatTheLinesSay) {
     EXPECT_EQ(count_lines_with(" 2 LINES WITHOUT AN ENTRY PASSED OVER IN: "), 2);
 }
 
-// A file read two ways is named and sets nothing: rising row numbers under names that do not
-// say which field is the entry, or a value named where the line rule would take a standard
-// error. A label whose digits are no entry ("Q3a 1.5") names its line.
+// A file read two ways is named and sets nothing: rising row numbers before fields that hold
+// no entry where the line rule wants it and names that do not say which is the entry, or a value
+// named where the line rule would take a standard error. After a row number the line rule reads
+// on where the names leave the fields unnamed. A label whose digits are no entry ("Q3a 1.5") names its line.
 TEST_F(ToolFiles, AFileInDoubtIsNamedAndSetsNothing) {
-    for (const char* text : {"\"\",\"foo\",\"bar\"\n\"1\",4,-0.75\n\"2\",7,1.25\n", "foo,se,measure\n3,0.21,1.5\n",
+    for (const char* text : {"\"\",\"foo\",\"bar\"\n\"1\",-0.75,4\n\"2\",1.25,7\n", "foo,se,measure\n3,0.21,1.5\n",
                              "foo,se,bar\n3,0.21,1.5\n"}) {
         const std::string file = edit_file("doubt.csv", text);
         EXPECT_TRUE(anchored(file).empty()) << text;
         EXPECT_TRUE(host.shows(" " + file + ": '" + std::string(text).substr(0, std::string(text).find('\n')) + "' " + kInDoubt))
             << text;
     }
+    EXPECT_TRUE(same(anchored(edit_file("rows.csv", "\"\",\"foo\",\"bar\"\n\"1\",4,-0.75\n\"2\",7,1.25\n")),
+                     {{4, -.75f}, {7, 1.25f}}));
     for (const char* text : {"Q3a 1.5\n", "Item_3 1.5\n", "i3: 1.5\n"}) {
         EXPECT_TRUE(anchored(edit_file("label.txt", text)).empty()) << text;
         EXPECT_TRUE(host.shows("A LABEL OR THE ENTRY? NOTHING SET")) << text;
