@@ -14,13 +14,15 @@
 #include "engine/input/anchors.h"
 #include "engine/input/step_files.h"
 #include "tests/engine/input/edit_file_fixture.h"
+#include "tests/engine/input/value_file_readers.h"
 
 using namespace korvelan;
 using korvelan::testing::EditFileTest;
+using korvelan::testing::ValueFileReaders;
 
 namespace {
 
-using Values = std::map<int, float>;
+using korvelan::testing::Values;
 
 // Three items of a measure file: measures -.91, -.52, .47; weights 2, .5 and 1.
 const char* const kFixedRecords[] = {
@@ -210,30 +212,7 @@ std::vector<Shape> program_layouts() {
     return shapes;
 }
 
-struct FileShapes : EditFileTest {
-    static constexpr int kItems = 14;
-    FileShapes() { run.rs.batch = true; }  // message lines go to the report too
-
-    Values anchored(const std::string& file) {
-        std::vector<std::int8_t> status(kItems + 1, 1);
-        std::vector<float> measure(kItems + 1, 9.0f);
-        std::string name = file;
-        read_anchor_file(run, status, measure, kItems, 'N', name, EntitySide::Items, "ITEM", "ITEMS",
-                         AnchorUnits{});
-        Values got;
-        for (int e = 1; e <= kItems; ++e)
-            if (status[e] == status::kAnchored) got[e] = measure[e];
-        return got;
-    }
-    Values weighted(const std::string& file) {
-        std::vector<float> w;
-        read_weight_file(run, w, kItems, file, EntitySide::Items, "ITEM", "ITEMS");
-        Values got;
-        for (int e = 1; e <= kItems; ++e)
-            if (std::fabs(w[e] - 1.0f) > 1e-6f) got[e] = w[e];
-        return got;
-    }
-};
+using FileShapes = ValueFileReaders;
 
 void expect_values(const Values& got, const Values& want, const std::string& what) {
     EXPECT_EQ(got.size(), want.size()) << what;

@@ -14,14 +14,13 @@
 
 #include "engine/input/anchors.h"
 #include "engine/input/step_files.h"
-#include "tests/engine/input/edit_file_fixture.h"
+#include "tests/engine/input/value_file_readers.h"
 
 using namespace korvelan;
-using korvelan::testing::EditFileTest;
+using korvelan::testing::ValueFileReaders;
+using korvelan::testing::Values;
 
 namespace {
-
-using Values = std::map<int, float>;
 
 const Values kMeasures{{4, -.75f}, {7, 1.25f}, {11, .5f}, {13, -1.5f}};
 const Values kWeights{{4, 2.0f}, {7, .5f}, {11, 1.5f}, {13, 3.0f}};
@@ -43,29 +42,7 @@ bool same(const Values& got, const Values& want) {
     return true;
 }
 
-struct ToolFiles : EditFileTest {
-    static constexpr int kItems = 14;
-    ToolFiles() { run.rs.batch = true; }
-
-    Values anchored(const std::string& file) {
-        std::vector<std::int8_t> status(kItems + 1, 1);
-        std::vector<float> measure(kItems + 1, 9.0f);
-        std::string name = file;
-        read_anchor_file(run, status, measure, kItems, 'N', name, EntitySide::Items, "ITEM", "ITEMS",
-                         AnchorUnits{});
-        Values got;
-        for (int e = 1; e <= kItems; ++e)
-            if (status[static_cast<std::size_t>(e)] == status::kAnchored) got[e] = measure[static_cast<std::size_t>(e)];
-        return got;
-    }
-    Values weighted(const std::string& file) {
-        std::vector<float> w;
-        read_weight_file(run, w, kItems, file, EntitySide::Items, "ITEM", "ITEMS");
-        Values got;
-        for (int e = 1; e <= kItems; ++e)
-            if (std::fabs(w[static_cast<std::size_t>(e)] - 1.0f) > 1e-6f) got[e] = w[static_cast<std::size_t>(e)];
-        return got;
-    }
+struct ToolFiles : ValueFileReaders {
     Values steps(const std::string& file, bool one_group) {
         const std::vector<std::int32_t> one{0, 1, 1, 1, 1, 1}, own{0, 1, 2, 3, 4, 5};
         const std::vector<std::int32_t> top_one{0, 4}, first_one{0, 1}, top_own{0, 4, 4, 4, 4, 4},
