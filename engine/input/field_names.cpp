@@ -301,6 +301,32 @@ bool entry_beside(const std::vector<Field>& n, int entry) {
     return names_entry(entry - 1) || names_entry(entry + 1);
 }
 
+// After the row number the line rule reads on: the entry is the field named so where its lines
+// hold entries, else the first field no word names otherwise; the value the field named so, else
+// the next one that is no standard error, count or label.
+void read_on_after_row_number(const Rows& rows, const std::vector<Field>& n, int shift, int lowest, bool value_named,
+                              Named& r) {
+    if (r.entry >= 0 && !entries_in(rows, r.entry + shift, lowest)) {
+        r.taken.erase(std::find(r.taken.begin(), r.taken.end(), r.entry));
+        r.entry = -1;
+    }
+    if (r.entry < 0) r.entry = next_free(n, shift == 0 ? 1 : 0, r.taken, true);
+    if (r.entry >= 0 && std::find(r.taken.begin(), r.taken.end(), r.entry) == r.taken.end()) r.taken.push_back(r.entry);
+    if (r.entry >= 0 && !value_named) r.numbers.back() = next_free(n, static_cast<std::size_t>(r.entry) + 1, r.taken, false);
+}
+
+// Names that do not decide, as wide as the lines: a word puts the value elsewhere than the line
+// rule reads it, or names the field the line rule would read as a standard error or a count.
+bool value_elsewhere(const Rows& rows, const std::vector<Field>& n, const Roles& roles, int shift) {
+    const std::size_t width = n.size() + static_cast<std::size_t>(shift);
+    if (!std::all_of(rows.begin(), rows.end(), [&](const auto& f) { return f.size() == width; })) return false;
+    const int value = field_named(n, roles.numbers.back(), {0});
+    const int rule_value = static_cast<int>(roles.numbers.size()) - shift;
+    const bool rule_other = rule_value >= 0 && static_cast<std::size_t>(rule_value) < n.size() &&
+                            name_is(n[static_cast<std::size_t>(rule_value)].text, kOtherNames);
+    return (value >= 0 && value != rule_value) || rule_other;
+}
+
 // A heading written by hand or by a tool, with the rows `shift` fields longer than the names
 // (R's write.table and pandas' to_string put the row names or index first without a name). It
 // decides the fields only where its words name the entry and each number wanted; a first field
@@ -322,25 +348,15 @@ bool hand_names(const std::vector<std::string>& lines, const std::vector<bool>& 
     const bool row_number = index_named || (unnamed_first && rising_row_numbers(rows, 1 + roles.numbers.size()));
     Named r = named_roles(n, roles, shift == 0 && (unnamed_first || index_named));
     // Two names of the entry side by side in a row split at blanks may be one name ("Item ID").
-    const bool as_wide = std::any_of(rows.begin(), rows.end(), [&](const auto& f) { return f.size() == n.size() + static_cast<std::size_t>(shift); });
-    if (separator_of(text) == ' ' && as_wide && r.entry >= 0 && entry_beside(n, r.entry)) {
+    const std::size_t width = n.size() + static_cast<std::size_t>(shift);
+    if (blanks && r.entry >= 0 && entry_beside(n, r.entry) &&
+        std::any_of(rows.begin(), rows.end(), [&](const auto& f) { return f.size() == width; })) {
         doubt = true;
         return false;
     }
     bool value_named = r.numbers.back() >= 0;
     const int lowest = roles.numbers.size() == 1 && roles.entry.front() == std::string_view("CATEGORY") ? 0 : 1;
-    if (row_number) {
-        // After the row number the line rule reads on: the entry is the field named so where its
-        // lines hold entries, else the first field no word names otherwise; the value the field
-        // named so, else the next one that is no standard error, count or label.
-        if (r.entry >= 0 && !entries_in(rows, r.entry + shift, lowest)) {
-            r.taken.erase(std::find(r.taken.begin(), r.taken.end(), r.entry));
-            r.entry = -1;
-        }
-        if (r.entry < 0) r.entry = next_free(n, shift == 0 ? 1 : 0, r.taken, true);
-        if (r.entry >= 0 && std::find(r.taken.begin(), r.taken.end(), r.entry) == r.taken.end()) r.taken.push_back(r.entry);
-        if (r.entry >= 0 && !value_named) r.numbers.back() = next_free(n, static_cast<std::size_t>(r.entry) + 1, r.taken, false);
-    }
+    if (row_number) read_on_after_row_number(rows, n, shift, lowest, value_named, r);
     const bool complete = r.entry >= 0 && std::none_of(r.numbers.begin(), r.numbers.end(), [](int f) { return f < 0; });
     FieldNames m;
     m.found = true;
@@ -355,14 +371,7 @@ bool hand_names(const std::vector<std::string>& lines, const std::vector<bool>& 
         m.entry = 0;
         for (const int f : r.numbers) m.numbers.push_back(f + shift);
     } else {
-        // Names that do not decide: where the lines show a row number, or a word puts the value
-        // elsewhere than the line rule reads it, the file is in doubt.
-        const int value = field_named(n, roles.numbers.back(), {0});
-        const int rule_value = static_cast<int>(roles.numbers.size()) - shift;
-        const bool aligned = std::all_of(rows.begin(), rows.end(), [&](const auto& f) { return f.size() == n.size() + static_cast<std::size_t>(shift); });
-        const bool rule_other = aligned && rule_value >= 0 && static_cast<std::size_t>(rule_value) < n.size() &&
-                                name_is(n[static_cast<std::size_t>(rule_value)].text, kOtherNames);
-        doubt = doubt || row_number || (aligned && value >= 0 && value != rule_value) || rule_other;
+        doubt = doubt || row_number || value_elsewhere(rows, n, roles, shift);
         return false;
     }
     const int label = field_named(n, {"NAME", "LABEL"});
@@ -370,7 +379,7 @@ bool hand_names(const std::vector<std::string>& lines, const std::vector<bool>& 
     const int status = field_named(n, {"STATUS"});
     m.status = status >= 0 ? status + shift : -1;
     bool none_fit = true;
-    if (!rows_hold(rows, m, blanks ? n.size() + static_cast<std::size_t>(shift) : 0, lowest, none_fit)) {
+    if (!rows_hold(rows, m, blanks ? width : 0, lowest, none_fit)) {
         // Row numbers beside names whose entry field holds no entry on any line.
         doubt = doubt || (row_number && none_fit);
         return false;
