@@ -56,6 +56,11 @@ std::string joined_fields(std::string_view line, char sep, char join, bool& deci
     std::vector<Field> fields = split_fields(line, sep);
     std::string with_point;
     for (Field& f : fields) {
+        // A tab around a field of a ';' file ("3;1.50<tab>") is a blank, no field of its own.
+        if (!f.quoted && sep != '\t') {
+            const std::size_t from = f.text.find_first_not_of(" \t");
+            f.text = from == std::string::npos ? std::string() : f.text.substr(from, f.text.find_last_not_of(" \t") - from + 1);
+        }
         if (decimal_comma_number(trim(f.text), with_point)) {
             f.text = with_point;
             decimal_commas = true;

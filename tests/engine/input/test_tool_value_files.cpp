@@ -115,6 +115,7 @@ TEST_F(ToolFiles, HandTitlesAndHeadingsReadWhatTheLinesSay) {
         {"Items 4 and 7 anchored\n3 1.5\n", three},
         {"3,Reading 2,1.5\n", three},
         {"3\tReading 2\t1.5\n", three},
+        {"3;1.50\t\n5;0,25\t\n", {{3, 1.5f}, {5, .25f}}},
     };
     int k = 0;
     for (const auto& [text, want] : shapes) {
