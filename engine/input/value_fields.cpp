@@ -237,7 +237,7 @@ ValueRow entry_first(const std::vector<Field>& fields, std::size_t i, std::size_
 
 bool complete(const ValueRow& row) { return row.kind == ValueRow::Kind::Entry && !row.value_missing; }
 
-// A label that carries its entry's number ("I3 1.5"): the entry, with the numbers after it;
+// A label that carries a number ("I3 1.5"): the entry so labelled, with the numbers after it;
 // where the numbers after it read as an entry and its values as well ("A1 3 1.5"), the label
 // is a label when its number is that entry ("I3 3 1.5"), and the line is named when it is not.
 ValueRow numbered_label_first(const std::vector<Field>& fields, std::size_t i, int label_entry, std::size_t wanted,
@@ -249,6 +249,7 @@ ValueRow numbered_label_first(const std::vector<Field>& fields, std::size_t i, i
     while (next < fields.size() && label_field(fields[next])) ++next;
     const ValueRow as_label =
         next < fields.size() ? entry_first(fields, next, wanted, comma_fields_alike, false) : ValueRow{};
+    if (as_entry.kind == ValueRow::Kind::Entry) as_entry.entry_label = fields[i].text;
     // Numbers after the label that read as values with a decimal comma are its values.
     if (as_entry.decimal_comma || !complete(as_label)) return as_entry;
     if (complete(as_entry) && (as_label.first != label_entry || as_label.last != label_entry))

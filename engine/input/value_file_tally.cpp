@@ -46,6 +46,8 @@ void name_value_line(Run& run, const FileTally& tally, std::size_t line_number, 
     case ValueRow::Doubt::Comma: text += msg::kCommaUnclear + row.bad + msg::kNothingSet; break;
     case ValueRow::Doubt::LabelOrEntry: text += msg::kFieldNoNumber + row.bad + msg::kLabelOrEntry; break;
     case ValueRow::Doubt::NoNumber: text += msg::kFieldNoNumber + row.bad + msg::kNoNumberNothingSet; break;
+    case ValueRow::Doubt::NoSuchLabel: text += msg::kFieldNoNumber + row.bad + msg::kLabelsNoEntry; break;
+    case ValueRow::Doubt::LabelTwice: text += msg::kFieldNoNumber + row.bad + msg::kLabelsSeveralEntries; break;
     }
     show_and_report(run, text);
 }

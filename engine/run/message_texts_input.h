@@ -118,6 +118,10 @@ inline constexpr const char* kNothingSet = "' A DECIMAL COMMA OR TWO FIELDS? NOT
 // " LINE 4 OF a.txt: 'A1 3 1.5': 'A1' A LABEL OR THE ENTRY? NOTHING SET": the number a label
 // carries and the number after it may each be the entry.
 inline constexpr const char* kLabelOrEntry = "' A LABEL OR THE ENTRY? NOTHING SET";
+// " LINE 2 OF a.txt: 'Q14 -0.75': 'Q14' LABELS NO ENTRY: NOTHING SET": a label standing for the
+// entry sets the entry so labelled, never the one its digits make; none or several: nothing.
+inline constexpr const char* kLabelsNoEntry = "' LABELS NO ENTRY: NOTHING SET";
+inline constexpr const char* kLabelsSeveralEntries = "' LABELS MORE THAN ONE ENTRY: NOTHING SET";
 // Said once for a file whose numbers were written with decimal commas (fields separated by ';'
 // or tabs, or a line of an entry and one value "3 1,5").
 inline constexpr const char* kDecimalCommasRead = " DECIMAL COMMAS READ AS DECIMAL POINTS IN: ";

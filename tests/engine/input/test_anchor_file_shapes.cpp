@@ -156,11 +156,12 @@ std::vector<Shape> hand_written_shapes() {
     // after a row number.
     shapes.push_back({"names over one more number", "item measure\n1 2 0.31\n5 -0.25 0.19\n", {{1, 2.0f}, {5, -.25f}},
                       {{1, 2.0f}}});
-    // Entries written with decimals; a label with the entry's number sets it, among plain lines
-    // too; where the number after it may be the entry as well the line is named.
+    // Entries written with decimals; a label sets the entry it labels (I3 is item 3's), among
+    // plain lines too, and "I07" labels none; where the number after it may be the entry as well
+    // the line is named.
     shapes.push_back({"entries with decimals", "4.00,-.75\n7.0,1.25\n", {{4, -.75f}, {7, 1.25f}}, {{7, 1.25f}}});
-    shapes.push_back({"numbered labels", "I3 1.5\n5 0.25\nI07 2\nI8 8 0.5\n", {{3, 1.5f}, {5, .25f}, {7, 2.0f}, {8, .5f}},
-                      {{3, 1.5f}, {5, .25f}, {7, 2.0f}, {8, .5f}}});
+    shapes.push_back({"numbered labels", "I3 1.5\n5 0.25\nI07 2\nI8 8 0.5\n", {{3, 1.5f}, {5, .25f}, {8, .5f}},
+                      {{3, 1.5f}, {5, .25f}, {8, .5f}}, "'I07 2': 'I07' LABELS NO ENTRY: NOTHING SET"});
     shapes.push_back({"a label or the entry", "A1 3 1.5\n", {}, {}, "'A1 3 1.5': 'A1' A LABEL OR THE ENTRY? NOTHING SET"});
     // No-break spaces are blanks (UTF-8, and a code page's byte); a Ctrl-Z ends the file.
     shapes.push_back({"no-break spaces", "3\u00A01.5\n5\xA0" "0.25\n", three_five, three_five});

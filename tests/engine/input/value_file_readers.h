@@ -15,7 +15,11 @@ using Values = std::map<int, float>;
 
 struct ValueFileReaders : EditFileTest {
     static constexpr int kItems = 14;
-    ValueFileReaders() { run.rs.batch = true; }  // message lines go to the report too
+    // Message lines go to the report too; the items carry the labels of an item bank, I1..I14.
+    ValueFileReaders() {
+        run.rs.batch = true;
+        label_items(numbered_labels("I", kItems));
+    }
 
     Values anchored(const std::string& file) {
         std::vector<std::int8_t> status(kItems + 1, 1);
