@@ -12,6 +12,7 @@
 #include "engine/input/data_input.h"
 #include "engine/input/measure_lines.h"
 #include "engine/input/value_fields.h"
+#include "engine/input/value_file_tally.h"
 #include "engine/input/work_files.h"
 #include "engine/run/file_units.h"
 #include "engine/run/message_texts.h"
@@ -69,7 +70,7 @@ struct SideEntries {
 // (or a "value") gives no fit statistics. Any other line is read by its layout.
 bool side_entries(const ValueFile& f, std::size_t k, bool items, char column, SideEntries& out) {
     const FieldNames& names = f.names;
-    if (f.skipped(k)) return false;
+    if (f.skipped(k) || names.doubt) return false;
     MeasureLine l;
     if (names.found && (!names.program || !names.standard) && k > names.heading_line) {
         const ValueRow row = read_value_row(f.plain.lines[k], names, 1);
@@ -235,6 +236,11 @@ int read_text_file_lines(Run& run, const std::string& path, std::vector<std::str
     return run.rs.io_status = status > 0 ? status : 0;
 }
 
+static void say_side_reading(Run& run, const ValueFile& f, const std::string& name) {
+    const std::string line = file_reading_line(f, std::filesystem::path(name).filename().string());
+    if (!line.empty()) show_message_line(run, line);
+}
+
 void compare_measure_files(Run& run) {
     const ComparisonSettings& s = run.rs.comparison;
     std::vector<std::string> left_lines, right_lines;
@@ -265,6 +271,9 @@ void compare_measure_files(Run& run) {
     if (s.side == 'L') take_file(left, left_items, s.column, true, entries);
     take_file(right, right_items, s.column, false, entries);
     take_analysis(run, s.side, s.column, entries);
+    // How a side read by its row of names was read, or that its names leave it in doubt.
+    if (s.side == 'L') say_side_reading(run, left, s.left_name);
+    say_side_reading(run, right, s.right_name);
     if (settle_code_page(run)) show_message_line(run, code_page_line(run));
     // Each file is headed by its name: two files of one folder differ there, not in their
     // folders' path.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/entry_labels.h"
 #include "engine/input/measure_lines.h"
 #include "engine/input/value_fields.h"
 #include "engine/input/value_file_tally.h"
@@ -29,22 +30,26 @@ struct EntryValue {
 // (0: none, a pivot file); the writer's headings are known by their shape, a ";" record is a
 // comment as every ";" line, and a record of an entry without a measure is left out and counted.
 // Any other line is an entry and a value, as in a file made by hand, its fields named by a row of
-// names when the file has one that names the entry and the value of `kind`; a line that cannot
-// be read for sure is named and sets nothing.
+// names when the file has one that names the entry and the value of `kind`; an entry given by a
+// label is the entry of `side` so labelled; a line that cannot be read for sure is named and sets
+// nothing.
 template <typename Use>
 FileTally read_value_lines(Run& run, std::string_view name, std::string_view shown, std::int32_t n,
-                           std::size_t field, ValueKind kind, Use use) {
+                           EntitySide side, std::size_t field, ValueKind kind, Use use) {
     const std::vector<std::string> raw = read_edit_file_lines(run, name);
+    EntryLabels labels{side, n, false, {}};
     const ValueFile file = value_file(raw, kind);
     const std::vector<std::string>& lines = file.plain.lines;
     FileTally tally = file_tally(file, shown);
     MeasureLine record;
+    if (!say_file_reading(run, file, tally)) return tally;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (file.skipped(k)) continue;
         const FieldNames& names = file.names_of(k);
         // Records of a measure file whose columns were moved are read by their names.
         const bool by_names = names.found && names.program && !names.standard;
-        if (field > 0 && !by_names && parse_measure_line(lines[k], false, record) && record.record) {
+        if (field > 0 && !by_names && parse_measure_line(lines[k], false, record) && record.record &&
+            !record.label_entry) {
             tally.value_lines = true;
             float value = 0;
             if (!measure_line_value(record, field, value)) {
@@ -56,8 +61,10 @@ FileTally read_value_lines(Run& run, std::string_view name, std::string_view sho
         }
         std::string text = lines[k];
         text.resize(character_offset(text, kEditLineWidth));
-        const ValueRow row = read_value_row(text, names, 1);
+        ValueRow row = read_value_row(text, names, 1);
+        settle_label_entry(run, labels, row);
         if (row.kind == ValueRow::Kind::Named) name_value_line(run, tally, k + 1, raw[k], row);
+        count_passed_over(tally, row, text);
         if (row.kind != ValueRow::Kind::Entry || row.value_missing) continue;
         if (row.first >= 1) tally.value_lines = true;
         if (row.without_measure) {
@@ -103,7 +110,7 @@ void read_anchor_lines(Run& run, const AnchorTarget& t, std::string_view name) {
         run, name,
         shown_file_name(name, t.side == EntitySide::Items ? &ControlVariables::iafile
                                                           : &ControlVariables::pafile),
-        t.n, kMeasureField, ValueKind::Measure, [&](const EntryValue& ev, const std::string&) {
+        t.n, t.side, kMeasureField, ValueKind::Measure, [&](const EntryValue& ev, const std::string&) {
             std::int64_t anchored = 0;
             if (ev.first < 1 || ev.first > t.n || ev.status != 0) return anchored;
             const float logit = entry_anchor_to_logits(t.units, ev.value);
@@ -186,7 +193,7 @@ std::int16_t read_weight_file(Run& run, std::vector<float>& weights, std::int32_
     const FileTally tally = read_value_lines(
         run, file_name,
         shown_file_name(file_name, items ? &ControlVariables::iweight : &ControlVariables::pweight),
-        n, kWeightField, ValueKind::Weight, [&](const EntryValue& ev, const std::string& line) {
+        n, side, kWeightField, ValueKind::Weight, [&](const EntryValue& ev, const std::string& line) {
             std::int64_t set = 0;
             if (ev.first < 1 || ev.first > n || ev.status != 0) return set;
             if (ev.value < 0.0f) {
@@ -221,7 +228,8 @@ void read_pivot_file(Run& run, const std::vector<std::int32_t>& item_group, std:
     offer_in_edit_menu(run, msg::kMenuPivotFile, file_name);
     // The first pivot given for a group holds.
     FileTally tally = read_value_lines(
-        run, file_name, shown_file_name(file_name, &ControlVariables::pivot), ni, 0, ValueKind::Pivot,
+        run, file_name, shown_file_name(file_name, &ControlVariables::pivot), ni, EntitySide::Items, 0,
+        ValueKind::Pivot,
         [&](const EntryValue& ev, const std::string&) {
             std::int64_t set = 0;
             if (ev.first < 1 || ev.first > ni) return set;

@@ -205,6 +205,7 @@ bool parse_free_line(std::string_view text, MeasureLine& out) {
     out.values[0] = static_cast<float>(row.first);
     for (std::size_t f = 0; f < row.numbers.size(); ++f) out.values[f + 1] = static_cast<float>(row.numbers[f]);
     out.flagged = shift == 1;
+    out.label_entry = !row.entry_label.empty();
     out.label = free_label(text, shift);
     return true;
 }
@@ -307,7 +308,7 @@ MeasureFileKind measure_file_kind(const std::vector<std::string>& lines) {
 bool parse_measure_line(std::string_view line, bool item_file, MeasureLine& out) {
     std::fill(out.values.begin(), out.values.end(), 0.0f);
     out.label.clear();
-    out.record = out.flagged = false;
+    out.record = out.flagged = out.label_entry = false;
     std::size_t extra = 0;
     if (fixed_record(line, out, extra)) {
         if (out.last < out.first) out.last = out.first;

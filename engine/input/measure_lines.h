@@ -30,6 +30,9 @@ struct MeasureLine {
     bool record = false;
     // ";" before the entry: the writer's mark of an entry that is not measured (with headings).
     bool flagged = false;
+    // A free line whose entry is a label ("Q14 -0.75 ..."): `first` holds the label's digits,
+    // which make no entry of a value file (entry_labels.h).
+    bool label_entry = false;
 };
 
 // Which lines of a file are headings of the measure-file writer, known by their shape wherever

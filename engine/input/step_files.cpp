@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/input/entry_labels.h"
 #include "engine/input/measure_lines.h"
 #include "engine/input/value_fields.h"
 #include "engine/input/value_file_tally.h"
@@ -181,13 +182,19 @@ void read_step_anchor_file(StepContext& c, const std::string& name) {
     FileTally tally = file_tally(file, shown_file_name(name, &ControlVariables::safile));
     std::vector<std::size_t> anchored;
     AnchorSource from{name, 0};
-    for (std::size_t line = 0; line < file.plain.lines.size(); ++line) {
+    // Under several groups the line's entry is an item: one given by a label is the item so
+    // labelled. Under one group it is a category, which "C2" names by its number.
+    EntryLabels labels{EntitySide::Items, c.layout.ni, false, {}};
+    const bool sure = say_file_reading(c.run, file, tally);
+    for (std::size_t line = 0; sure && line < file.plain.lines.size(); ++line) {
         from.line = static_cast<int>(line + 1);
         if (file.skipped(line)) continue;
         std::string text = file.plain.lines[line];
         text.resize(character_offset(text, kEditLineWidth));
-        const ValueRow row = read_value_row(text, file.names_of(line), c.one_group() ? 1 : 2);
+        ValueRow row = read_value_row(text, file.names_of(line), c.one_group() ? 1 : 2);
+        if (!c.one_group()) settle_label_entry(c.run, labels, row);
         if (row.kind == ValueRow::Kind::Named) name_value_line(c.run, tally, line + 1, raw[line], row);
+        count_passed_over(tally, row, text);
         if (row.kind != ValueRow::Kind::Entry) continue;
         tally.decimal_commas = tally.decimal_commas || row.decimal_comma;
         std::vector<std::pair<std::int32_t, std::int32_t>> steps;  // group and category

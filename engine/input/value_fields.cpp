@@ -56,6 +56,11 @@ std::string joined_fields(std::string_view line, char sep, char join, bool& deci
     std::vector<Field> fields = split_fields(line, sep);
     std::string with_point;
     for (Field& f : fields) {
+        // A tab around a field of a ';' file ("3;1.50<tab>") is a blank, no field of its own.
+        if (!f.quoted && sep != '\t') {
+            const std::size_t from = f.text.find_first_not_of(" \t");
+            f.text = from == std::string::npos ? std::string() : f.text.substr(from, f.text.find_last_not_of(" \t") - from + 1);
+        }
         if (decimal_comma_number(trim(f.text), with_point)) {
             f.text = with_point;
             decimal_commas = true;
@@ -232,7 +237,7 @@ ValueRow entry_first(const std::vector<Field>& fields, std::size_t i, std::size_
 
 bool complete(const ValueRow& row) { return row.kind == ValueRow::Kind::Entry && !row.value_missing; }
 
-// A label that carries its entry's number ("I3 1.5"): the entry, with the numbers after it;
+// A label that carries a number ("I3 1.5"): the entry so labelled, with the numbers after it;
 // where the numbers after it read as an entry and its values as well ("A1 3 1.5"), the label
 // is a label when its number is that entry ("I3 3 1.5"), and the line is named when it is not.
 ValueRow numbered_label_first(const std::vector<Field>& fields, std::size_t i, int label_entry, std::size_t wanted,
@@ -244,6 +249,7 @@ ValueRow numbered_label_first(const std::vector<Field>& fields, std::size_t i, i
     while (next < fields.size() && label_field(fields[next])) ++next;
     const ValueRow as_label =
         next < fields.size() ? entry_first(fields, next, wanted, comma_fields_alike, false) : ValueRow{};
+    if (as_entry.kind == ValueRow::Kind::Entry) as_entry.entry_label = fields[i].text;
     // Numbers after the label that read as values with a decimal comma are its values.
     if (as_entry.decimal_comma || !complete(as_label)) return as_entry;
     if (complete(as_entry) && (as_label.first != label_entry || as_label.last != label_entry))
@@ -251,15 +257,59 @@ ValueRow numbered_label_first(const std::vector<Field>& fields, std::size_t i, i
     return as_label;
 }
 
-ValueRow plain_row(std::string_view text, std::size_t wanted, bool comma_fields_alike) {
-    const std::vector<Field> fields = blank_and_comma_fields(text);
+// A line whose label field, split off by the file's separator, holds blanks ("3,Reading 2,1.5"):
+// that field quoted, so that it stays one field.
+std::string labels_kept_whole(std::string_view text) {
+    const char sep = separator_of(text);
+    if (sep == ' ') return std::string(text);
+    std::vector<Field> fields = split_fields(text, sep);
+    std::vector<bool> label(fields.size(), false);
+    // The entry alone in the first field ("3,Reading 2,1.5").
+    const bool entry_alone = fields.size() >= 3 && split_fields(fields[0].text, ' ').size() == 1;
+    for (std::size_t k = 1; entry_alone && k < fields.size(); ++k) {
+        const std::string& t = fields[k].text;
+        // A label of words and at most one number ("Reading 2"), not the rest of a record.
+        const std::vector<Field> words = split_fields(t, ' ');
+        const auto numbers = std::count_if(words.begin(), words.end(), [](const Field& w) { return has_digit(w.text); });
+        label[k] = !fields[k].quoted && !t.empty() && is_letter(t.front()) && words.size() > 1 && numbers <= 1;
+    }
+    if (std::find(label.begin(), label.end(), true) == label.end()) return std::string(text);
+    std::string out;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k > 0) out += sep == '\t' ? std::string("\t") : std::string(", ");
+        out += label[k] || fields[k].quoted ? '"' + fields[k].text + '"' : fields[k].text;
+    }
+    return out;
+}
+
+// Words both before the entry and between it and its value: a title ("Items 4 and 7 anchored").
+bool title_words(const std::vector<Field>& fields, std::size_t entry_at) {
+    if (entry_at == 0) return false;
+    std::size_t j = entry_at + 1;
+    bool word = false;
+    while (j < fields.size() && label_field(fields[j]) && fields[j].text != "-") word = true, ++j;
+    return word && j < fields.size();
+}
+
+ValueRow plain_row(std::string_view line, std::size_t wanted, bool comma_fields_alike) {
+    const std::vector<Field> fields = blank_and_comma_fields(labels_kept_whole(line));
     std::size_t i = 0;
     int label_entry = 0;
-    // Words before the entry are a label.
-    while (i < fields.size() && label_field(fields[i]) && !numbered_label(fields[i].text, label_entry)) ++i;
+    // Words before the entry are a label; one holding a digit names a line it leaves unread.
+    std::string digit_label;
+    while (i < fields.size() && label_field(fields[i]) && !numbered_label(fields[i].text, label_entry)) {
+        if (digit_label.empty() && has_digit(fields[i].text) && !fields[i].quoted) digit_label = fields[i].text;
+        ++i;
+    }
     if (i >= fields.size()) return {};
     if (label_field(fields[i])) return numbered_label_first(fields, i, label_entry, wanted, comma_fields_alike);
-    return entry_first(fields, i, wanted, comma_fields_alike, true);
+    if (title_words(fields, i)) return {};
+    // "3.5", the range 3 to 5 of a line made by hand, only first or in a line split at blanks:
+    // after a word in a separated line ("mean,1.75,0.29") it is no entry.
+    const ValueRow row = entry_first(fields, i, wanted, comma_fields_alike, i == 0 || separator_of(line) == ' ');
+    if (!digit_label.empty() && !complete(row) && row.kind != ValueRow::Kind::Named)
+        return named(ValueRow{}, digit_label, ValueRow::Doubt::LabelOrEntry);
+    return row;
 }
 
 }  // namespace

@@ -62,16 +62,24 @@ struct FieldNames {
     // Every line whose fields commas separate has as many: a comma between two whole numbers
     // there separates fields, never marks decimals.
     bool comma_fields_alike = true;
+    // A row of names that leaves in doubt which fields are the entry and the value, where the
+    // lines show a row number or a word names the value elsewhere than the line rule reads it:
+    // nothing is set from the file.
+    bool doubt = false;
+    std::string entry_name, value_name;  // as the row of names writes them ("" : unnamed)
 };
 FieldNames field_names(const std::vector<std::string>& lines, const std::vector<bool>& heading,
                        ValueKind kind);
+// Whether a row of names written by hand or by a tool reads the lines otherwise than the line
+// rule: a row number first, or the entry or a value elsewhere than first and after it.
+bool read_otherwise(const FieldNames& names);
 
 // One value line read: nothing (a blank line, a comment, a title, a line without an entry); an
 // entry and the numbers after it; or a line named because it cannot be read for sure (`bad`
 // tells which field, `doubt` why).
 struct ValueRow {
     enum class Kind { Nothing, Entry, Named } kind = Kind::Nothing;
-    enum class Doubt { NoNumber, Comma, LabelOrEntry } doubt = Doubt::NoNumber;
+    enum class Doubt { NoNumber, Comma, LabelOrEntry, NoSuchLabel, LabelTwice } doubt = Doubt::NoNumber;
     int first = 0, last = 0;
     std::vector<double> numbers;  // after the entry, as far as they are numbers
     bool value_missing = false;   // fewer numbers after the entry than wanted
@@ -79,6 +87,9 @@ struct ValueRow {
     bool without_measure = false; // a STATUS field below -1: the entry has no measure
     bool flagged = false;         // a ";" in the named flag field: the entry is not measured
     std::string label;            // the named NAME field
+    // A label standing for the entry ("Q14 -0.75"): the entry is the one so labelled, never the
+    // one its digits make; `first` holds those digits until the reader settles it (entry_labels.h).
+    std::string entry_label;
     std::string bad;              // the field that cannot be read
 };
 // Reads a line of fields made plain (lines_by_fields), after the ";" that starts a comment; a
@@ -86,9 +97,9 @@ struct ValueRow {
 // `wanted` is the count of numbers after the entry the reader takes. Under a row of names
 // (`names.found`) the fields it names are read, and a named number field that is empty, stars or
 // a word gives none, never the next field's. Otherwise the line is read by the edit files' rule:
-// words before the entry are a label; a label that carries the entry's number ("I3 1.5") is the
-// entry, unless a number that can be the entry follows it; a decimal comma is read only where
-// the comma cannot separate two fields.
+// words before the entry are a label; a label that carries a number ("I3 1.5") stands for the
+// entry so labelled (entry_label), unless a number that can be the entry follows it; a decimal
+// comma is read only where the comma cannot separate two fields.
 ValueRow read_value_row(std::string_view line, const FieldNames& names, std::size_t wanted);
 
 // A file of value lines as every reader takes it: its lines made plain, the measure-file

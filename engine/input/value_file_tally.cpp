@@ -46,13 +46,41 @@ void name_value_line(Run& run, const FileTally& tally, std::size_t line_number, 
     case ValueRow::Doubt::Comma: text += msg::kCommaUnclear + row.bad + msg::kNothingSet; break;
     case ValueRow::Doubt::LabelOrEntry: text += msg::kFieldNoNumber + row.bad + msg::kLabelOrEntry; break;
     case ValueRow::Doubt::NoNumber: text += msg::kFieldNoNumber + row.bad + msg::kNoNumberNothingSet; break;
+    case ValueRow::Doubt::NoSuchLabel: text += msg::kFieldNoNumber + row.bad + msg::kLabelsNoEntry; break;
+    case ValueRow::Doubt::LabelTwice: text += msg::kFieldNoNumber + row.bad + msg::kLabelsSeveralEntries; break;
     }
     show_and_report(run, text);
+}
+
+std::string file_reading_line(const ValueFile& file, std::string_view shown) {
+    const FieldNames& names = file.names;
+    const std::string name = " " + std::string(shown);
+    if (names.doubt)
+        return name + msg::kLineQuoted + std::string(trim(file.plain.lines[names.heading_line])) + msg::kNamesInDoubt;
+    if (!names.found || names.program || !read_otherwise(names)) return {};
+    const auto quoted = [](const std::string& text, const char* unnamed) {
+        return text.empty() ? std::string(unnamed) : "\"" + text + "\"";
+    };
+    return name + msg::kReadByNames + quoted(names.entry_name, msg::kUnnamedEntry) + msg::kReadValue +
+           quoted(names.value_name, msg::kUnnamedValue) + (names.row_number ? msg::kFirstFieldRowNumber : "");
+}
+
+bool say_file_reading(Run& run, const ValueFile& file, const FileTally& tally) {
+    const std::string line = file_reading_line(file, tally.shown);
+    if (!line.empty()) show_and_report(run, line);
+    return !file.names.doubt;
+}
+
+void count_passed_over(FileTally& tally, const ValueRow& row, std::string_view text) {
+    if (row.kind == ValueRow::Kind::Nothing && has_digit(text.substr(0, text.find(';')))) ++tally.passed_over;
 }
 
 void show_file_tally(Run& run, const FileTally& tally, std::string_view word, std::string_view plural,
                      std::string_view what) {
     const std::string& file = tally.shown;
+    if (tally.passed_over > 0)
+        show_and_report(run, " " + std::string(trim(int_to_text_left(tally.passed_over))) +
+                                 (tally.passed_over == 1 ? msg::kLinePassedOver : msg::kLinesPassedOver) + file);
     if (tally.decimal_commas) show_and_report(run, msg::kDecimalCommasRead + file);
     if (tally.left_out > 0)
         show_and_report(run, " " + std::string(trim(int_to_text_left(tally.left_out))) + " " +

@@ -22,6 +22,7 @@ struct FileTally {
     std::int64_t left_out = 0;
     bool holds_semicolon = false;
     bool decimal_commas = false;
+    std::int64_t passed_over = 0;  // lines holding numbers but no entry where the entries stand
     std::string shown;  // the file's name in messages
 };
 
@@ -44,6 +45,16 @@ void show_and_report(Run& run, const std::string& text);
 // " LINE 3 OF a.txt: '3–5 1.5': '3–5' IS NO NUMBER: NOTHING SET".
 void name_value_line(Run& run, const FileTally& tally, std::size_t line_number, std::string_view raw,
                      const ValueRow& row);
+
+// Says once how a file is read where its row of names reads it otherwise than the line rule
+// (" a.csv READ BY ITS ROW OF NAMES: ENTRY "id", VALUE "measure", THE FIRST FIELD A ROW NUMBER");
+// false, the file named, where the row of names leaves it in doubt: nothing is then set from it.
+bool say_file_reading(Run& run, const ValueFile& file, const FileTally& tally);
+// ... that line ("" : none to say).
+std::string file_reading_line(const ValueFile& file, std::string_view shown);
+
+// Counts a line passed over that holds numbers but no entry where the entries stand.
+void count_passed_over(FileTally& tally, const ValueRow& row, std::string_view text);
 
 // The lines that end the reading of a file: the decimal commas read, how many entries had no
 // measure, and what it set (" 4 ITEMS ANCHORED FROM: a.txt"; " NO ITEM ANCHORED FROM: b.txt"

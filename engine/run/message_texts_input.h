@@ -118,9 +118,27 @@ inline constexpr const char* kNothingSet = "' A DECIMAL COMMA OR TWO FIELDS? NOT
 // " LINE 4 OF a.txt: 'A1 3 1.5': 'A1' A LABEL OR THE ENTRY? NOTHING SET": the number a label
 // carries and the number after it may each be the entry.
 inline constexpr const char* kLabelOrEntry = "' A LABEL OR THE ENTRY? NOTHING SET";
+// " LINE 2 OF a.txt: 'Q14 -0.75': 'Q14' LABELS NO ENTRY: NOTHING SET": a label standing for the
+// entry sets the entry so labelled, never the one its digits make; none or several: nothing.
+inline constexpr const char* kLabelsNoEntry = "' LABELS NO ENTRY: NOTHING SET";
+inline constexpr const char* kLabelsSeveralEntries = "' LABELS MORE THAN ONE ENTRY: NOTHING SET";
 // Said once for a file whose numbers were written with decimal commas (fields separated by ';'
 // or tabs, or a line of an entry and one value "3 1,5").
 inline constexpr const char* kDecimalCommasRead = " DECIMAL COMMAS READ AS DECIMAL POINTS IN: ";
+// Said once for a file read by its row of names otherwise than by the line rule:
+// " a.csv READ BY ITS ROW OF NAMES: ENTRY "id", VALUE "measure", THE FIRST FIELD A ROW NUMBER".
+inline constexpr const char* kReadByNames = " READ BY ITS ROW OF NAMES: ENTRY ";
+inline constexpr const char* kUnnamedEntry = "THE FIRST FIELD";
+inline constexpr const char* kReadValue = ", VALUE ";
+inline constexpr const char* kUnnamedValue = "THE FIELD NO WORD NAMES";
+inline constexpr const char* kFirstFieldRowNumber = ", THE FIRST FIELD A ROW NUMBER";
+// " a.csv: '"","foo","bar"' DOES NOT SAY WHICH FIELD IS THE ENTRY AND WHICH THE VALUE: NOTHING SET":
+// a row of names that leaves a file read two ways.
+inline constexpr const char* kNamesInDoubt = "' DOES NOT SAY WHICH FIELD IS THE ENTRY AND WHICH THE VALUE: NOTHING SET";
+// " 2 LINES WITHOUT AN ENTRY PASSED OVER IN: a.csv": lines holding numbers but no entry where
+// the entries stand (NA, "mean", a note, a title).
+inline constexpr const char* kLinesPassedOver = " LINES WITHOUT AN ENTRY PASSED OVER IN: ";
+inline constexpr const char* kLinePassedOver = " LINE WITHOUT AN ENTRY PASSED OVER IN: ";
 // " LINE 3 OF a.txt: ..." names a line that sets nothing.
 inline constexpr const char* kLineNumber = " LINE ";
 inline constexpr const char* kLineOf = " OF ";

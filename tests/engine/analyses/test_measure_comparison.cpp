@@ -482,6 +482,16 @@ TEST(MeasureComparison, HeadingsOfRAndPandasSayWhichFieldIsTheMeasure) {
         EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), dir + name), expected) << name;
         EXPECT_TRUE(compare_paths(a, a.dir.file("own.csv"), dir + name, 'I').empty()) << name;
     }
+    // A label column called "item" beside the entry column: the entries are ENTRY's; an entry
+    // column of another name and a standard error before the value, as IAFILE= reads them.
+    write_file(a.dir.file("labels.csv"), "item,entry,measure\nQ7,1,1.5\nQ9,2,-.25\nQ3,3,5e-04\nQ1,4,100000\nQ2,5,-2\n");
+    EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), a.dir.file("labels.csv")), expected);
+    write_file(a.dir.file("se.csv"), "Nr.,SE,Measure\n1,.2,1.5\n2,.2,-.25\n3,.2,5e-04\n4,.2,100000\n5,.2,-2\n");
+    EXPECT_EQ(compare_paths(a, a.dir.file("own.csv"), a.dir.file("se.csv")), expected);
+    // Names that leave a file read two ways: nothing compared from it, and the file named.
+    write_file(a.dir.file("doubt.csv"), "\"\",\"foo\",\"bar\"\n\"1\",1.5,1\n\"2\",-.25,2\n");
+    EXPECT_TRUE(compare_paths(a, a.dir.file("own.csv"), a.dir.file("doubt.csv")).empty());
+    EXPECT_TRUE(a.host.shows("DOES NOT SAY WHICH FIELD IS THE ENTRY AND WHICH THE VALUE: NOTHING SET"));
 }
 
 // A run whose text told no code page (ASCII here) takes it from the compared files: labels of a

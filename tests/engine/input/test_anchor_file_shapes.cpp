@@ -14,13 +14,15 @@
 #include "engine/input/anchors.h"
 #include "engine/input/step_files.h"
 #include "tests/engine/input/edit_file_fixture.h"
+#include "tests/engine/input/value_file_readers.h"
 
 using namespace korvelan;
 using korvelan::testing::EditFileTest;
+using korvelan::testing::ValueFileReaders;
 
 namespace {
 
-using Values = std::map<int, float>;
+using korvelan::testing::Values;
 
 // Three items of a measure file: measures -.91, -.52, .47; weights 2, .5 and 1.
 const char* const kFixedRecords[] = {
@@ -154,11 +156,12 @@ std::vector<Shape> hand_written_shapes() {
     // after a row number.
     shapes.push_back({"names over one more number", "item measure\n1 2 0.31\n5 -0.25 0.19\n", {{1, 2.0f}, {5, -.25f}},
                       {{1, 2.0f}}});
-    // Entries written with decimals; a label with the entry's number sets it, among plain lines
-    // too; where the number after it may be the entry as well the line is named.
+    // Entries written with decimals; a label sets the entry it labels (I3 is item 3's), among
+    // plain lines too, and "I07" labels none; where the number after it may be the entry as well
+    // the line is named.
     shapes.push_back({"entries with decimals", "4.00,-.75\n7.0,1.25\n", {{4, -.75f}, {7, 1.25f}}, {{7, 1.25f}}});
-    shapes.push_back({"numbered labels", "I3 1.5\n5 0.25\nI07 2\nI8 8 0.5\n", {{3, 1.5f}, {5, .25f}, {7, 2.0f}, {8, .5f}},
-                      {{3, 1.5f}, {5, .25f}, {7, 2.0f}, {8, .5f}}});
+    shapes.push_back({"numbered labels", "I3 1.5\n5 0.25\nI07 2\nI8 8 0.5\n", {{3, 1.5f}, {5, .25f}, {8, .5f}},
+                      {{3, 1.5f}, {5, .25f}, {8, .5f}}, "'I07 2': 'I07' LABELS NO ENTRY: NOTHING SET"});
     shapes.push_back({"a label or the entry", "A1 3 1.5\n", {}, {}, "'A1 3 1.5': 'A1' A LABEL OR THE ENTRY? NOTHING SET"});
     // No-break spaces are blanks (UTF-8, and a code page's byte); a Ctrl-Z ends the file.
     shapes.push_back({"no-break spaces", "3\u00A01.5\n5\xA0" "0.25\n", three_five, three_five});
@@ -210,30 +213,7 @@ std::vector<Shape> program_layouts() {
     return shapes;
 }
 
-struct FileShapes : EditFileTest {
-    static constexpr int kItems = 14;
-    FileShapes() { run.rs.batch = true; }  // message lines go to the report too
-
-    Values anchored(const std::string& file) {
-        std::vector<std::int8_t> status(kItems + 1, 1);
-        std::vector<float> measure(kItems + 1, 9.0f);
-        std::string name = file;
-        read_anchor_file(run, status, measure, kItems, 'N', name, EntitySide::Items, "ITEM", "ITEMS",
-                         AnchorUnits{});
-        Values got;
-        for (int e = 1; e <= kItems; ++e)
-            if (status[e] == status::kAnchored) got[e] = measure[e];
-        return got;
-    }
-    Values weighted(const std::string& file) {
-        std::vector<float> w;
-        read_weight_file(run, w, kItems, file, EntitySide::Items, "ITEM", "ITEMS");
-        Values got;
-        for (int e = 1; e <= kItems; ++e)
-            if (std::fabs(w[e] - 1.0f) > 1e-6f) got[e] = w[e];
-        return got;
-    }
-};
+using FileShapes = ValueFileReaders;
 
 void expect_values(const Values& got, const Values& want, const std::string& what) {
     EXPECT_EQ(got.size(), want.size()) << what;

@@ -30,6 +30,8 @@ struct Reading {
 struct ValueFileCombinations : EditFileTest {
     // Step files for several groups: items 1-5 in group 1, items 6-10 in group 2.
     static int group_of(int item) { return item <= 5 ? 1 : 2; }
+    // The items carry the labels of an item bank, I1..I14, that numbered labels name.
+    ValueFileCombinations() { label_items(numbered_labels("I", kShapeItems)); }
 
     Reading read(const ShapedFile& f, const std::string& path) {
         const std::size_t shown = host.lines.size();
