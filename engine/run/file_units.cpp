@@ -205,7 +205,8 @@ bool is_run_work_file(const Run& run, const std::string& path) {
         return false;
     const std::size_t code = work_file_code_length(path.data() + dir.size(), path.size() - dir.size());
     return code != 0 && path.size() == dir.size() + code + suffix.size() &&
-           path.compare(dir.size() + code, suffix.size(), suffix) == 0 && path.find('/', dir.size()) == std::string::npos;
+           path.compare(dir.size() + code, suffix.size(), suffix) == 0 &&
+           path.find('/', dir.size()) == std::string::npos;
 }
 
 int open_unit(Run& run, int unit, const std::string& path, OpenMode mode) {

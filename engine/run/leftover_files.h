@@ -25,9 +25,9 @@ struct LeftoverCount {
     std::size_t aside_files = 0;
 };
 
-// Removes the work files ("???<id>kv.txt", "Q<n><id>kv.txt") of the folder whose set's ZIN nobody holds, only
-// plain files of the user. The ZIN of a set goes last, so that no run can claim its id while
-// the set is removed.
+// Removes the work files ("???<id>kv.txt", "Q<n><id>kv.txt") of the folder whose set's ZIN
+// nobody holds, only plain files of the user. The ZIN of a set goes last, so that no run can
+// claim its id while the set is removed.
 void remove_orphaned_work_files(const std::string& folder, LeftoverCount& count);
 
 // Removes the aside files (".<name>.kv<pid>-<n>.part") of the folder that no run holds locked,

@@ -138,7 +138,8 @@ TEST_F(ManyPipes, EachProcessSubstitutionGivesItsOwnRecords) {
     for (int n = 0; n < kPipes; ++n) script += " <(cat d" + number(n) + ".txt)";
     write_file(dir.file("substitutions.sh"), script + "\n");
     const std::string command = "cd '" + dir.path + "' && TMPDIR='" + temp.path +
-                                "' env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash substitutions.sh > screen.txt 2>&1";
+                                "' env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"
+                                " bash substitutions.sh > screen.txt 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(dir.file("screen.txt"));
     EXPECT_NE(read_file(dir.file("mf.txt")).find("D=/dev/fd/"), std::string::npos);

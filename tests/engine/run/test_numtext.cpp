@@ -281,7 +281,8 @@ TEST(FormattedOutput, OutputFileNumbersRoundAsTheirExactExpansionAtEveryDecimals
                 if (!written) {
                     EXPECT_EQ(field, std::string(30, '*'));
                 } else if (expected.size() <= 30) {
-                    ASSERT_EQ(field, std::string(30 - expected.size(), ' ') + expected) << std::hexfloat << x << " d " << d;
+                    ASSERT_EQ(field, std::string(30 - expected.size(), ' ') + expected)
+                        << std::hexfloat << x << " d " << d;
                 }
             }
             if (written) {
