@@ -31,6 +31,6 @@ for names in ascii utf8; do
     echo "$names $a $b" | awk '{
         split("whole,write_person_measure_file,write_item_measure_file", what, ",")
         for (k = 1; k <= 3; k++)
-            printf "%-5s %-28s before %14d  new %14d  new/before %.3fx\n", $1, what[k], $(k + 1), $(k + 4),
+            printf "%-5s %-28s before %14.0f  new %14.0f  new/before %.3fx\n", $1, what[k], $(k + 1), $(k + 4),
                    $(k + 1) ? $(k + 4) / $(k + 1) : 0 }'
 done
