@@ -21,7 +21,8 @@ counts() {
         /PROGRAM TOTALS/ { whole = $1 }
         /:korvelan::write_person_measure_file\(/ && !person { person = $1 }
         /:korvelan::write_item_measure_file\(/ && !item { item = $1 }
-        END { gsub(",", "", whole); gsub(",", "", person); gsub(",", "", item); print whole + 0, person + 0, item + 0 }'
+        END { gsub(",", "", whole); gsub(",", "", person); gsub(",", "", item)
+              printf "%.0f %.0f %.0f\n", whole, person, item }'
 }
 
 for names in ascii utf8; do
