@@ -182,18 +182,19 @@ inline void write_control_file(const fs::path& dir, const std::string& title, in
 }
 
 // The data file dir/bench.dat: one record per person of generate_responses, the responses from
-// column 1 and the name "P00000001" after a blank (on a long test, no name). A response for which leave_out() is true
-// (when given; asked once per response, in order) is left blank.
+// column 1 and the name "P00000001" after a blank (on a long test, no name); `letter` replaces
+// the "P" (one character, any UTF-8 one). A response for which leave_out() is true (when given;
+// asked once per response, in order) is left blank.
 inline void write_data_file(const fs::path& dir, long persons, int items,
                             const std::vector<double>& steps, unsigned seed,
-                            const std::function<bool()>& leave_out = {}) {
+                            const std::function<bool()>& leave_out = {}, const char* letter = "P") {
     std::FILE* data = std::fopen((dir / "bench.dat").c_str(), "wb");
     std::string record(static_cast<std::size_t>(items), ' ');
     generate_responses(persons, items, steps, seed, [&](long n, int i, int x) {
         const bool blank = leave_out && leave_out();
         record[static_cast<std::size_t>(i)] = blank ? ' ' : static_cast<char>('0' + x);
         if (i + 1 == items && name_in_responses(items)) std::fprintf(data, "%s\n", record.c_str());
-        else if (i + 1 == items) std::fprintf(data, "%s P%08ld\n", record.c_str(), n + 1);
+        else if (i + 1 == items) std::fprintf(data, "%s %s%08ld\n", record.c_str(), letter, n + 1);
     });
     std::fclose(data);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/run/leftover_files.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/text_columns.h"
@@ -166,8 +167,9 @@ bool copy_of_special_file(Run& run, const std::string& path, std::string& copy) 
         errno = EIO;  // its copy failed before
         return false;
     }
+    // Every pipe its own copy, however many the run reads: Q00 to Q99, then Q100, Q101, ...
     const std::size_t n = run.units.pipe_copies.size();
-    copy = work_file_path(run, "Q" + std::to_string(n / 10 % 10) + std::to_string(n % 10));
+    copy = work_file_path(run, (n < 10 ? "Q0" : "Q") + std::to_string(n));
     const int fd = open_private_work_file(copy, O_RDWR, true);
     if (fd < 0) return give_up_spool(run, path, copy, errno);
     int in = -1;
@@ -199,8 +201,11 @@ bool copy_of_special_file(Run& run, const std::string& path, std::string& copy) 
 bool is_run_work_file(const Run& run, const std::string& path) {
     const std::string& dir = run.rs.temp_directory;
     const std::string suffix = run.rs.run_id + "kv.txt";
-    if (run.rs.run_id.empty() || dir.empty() || path.size() != dir.size() + 3 + suffix.size()) return false;
-    return path.compare(0, dir.size(), dir) == 0 && path.compare(dir.size() + 3, suffix.size(), suffix) == 0 &&
+    if (run.rs.run_id.empty() || dir.empty() || path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0)
+        return false;
+    const std::size_t code = work_file_code_length(path.data() + dir.size(), path.size() - dir.size());
+    return code != 0 && path.size() == dir.size() + code + suffix.size() &&
+           path.compare(dir.size() + code, suffix.size(), suffix) == 0 &&
            path.find('/', dir.size()) == std::string::npos;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -58,6 +59,19 @@ long aside_owner(const std::string& name) {
 
 }  // namespace
 
+std::size_t work_file_code_length(const char* name, std::size_t length) {
+    constexpr std::size_t kCode = 3, kId = 3, kTail = 6;  // "ZIN", "042", "kv.txt"
+    if (length < kCode + kId + kTail || std::memcmp(name + length - kTail, "kv.txt", kTail) != 0) return 0;
+    const std::size_t code = length - kTail - kId;
+    for (std::size_t i = code; i < code + kId; ++i)
+        if (name[i] < '0' || name[i] > '9') return 0;
+    if (code == kCode) return code;
+    if (name[0] != 'Q') return 0;
+    for (std::size_t i = 1; i < code; ++i)
+        if (name[i] < '0' || name[i] > '9') return 0;
+    return code;
+}
+
 bool hold_run_lock(const std::string& zin_path) {
     const int fd = ::open(zin_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
@@ -75,8 +89,8 @@ void remove_orphaned_work_files(const std::string& folder_name, LeftoverCount& c
     // The sets of the folder, by run id.
     std::map<std::string, std::vector<std::string>> sets;
     for (const std::string& name : names_in(folder)) {
-        if (name.size() != 12 || name.compare(6, 6, "kv.txt") != 0 || !all_digits(name.substr(3, 3))) continue;
-        sets[name.substr(3, 3)].push_back(name);
+        const std::size_t code = work_file_code_length(name.data(), name.size());
+        if (code != 0) sets[name.substr(code, 3)].push_back(name);
     }
     for (auto& [id, names] : sets) {
         const std::string zin = folder + "ZIN" + id + "kv.txt";

@@ -14,15 +14,20 @@ namespace korvelan {
 // another process holds it (it is removing the set): the run id is not the run's.
 bool hold_run_lock(const std::string& zin_path);
 
+// The length of the code a work file's name begins with, before its run id of three digits and
+// "kv.txt": three characters ("ZIN"), or "Q" and the number of a pipe's copy from the 100th on
+// ("Q100"); 0 when the name is not a work file's. Safe inside a signal handler.
+std::size_t work_file_code_length(const char* name, std::size_t length);
+
 // What a sweep removed.
 struct LeftoverCount {
     std::size_t work_files = 0;
     std::size_t aside_files = 0;
 };
 
-// Removes the work files ("???<id>kv.txt") of the folder whose set's ZIN nobody holds, only
-// plain files of the user. The ZIN of a set goes last, so that no run can claim its id while
-// the set is removed.
+// Removes the work files ("???<id>kv.txt", "Q<n><id>kv.txt") of the folder whose set's ZIN
+// nobody holds, only plain files of the user. The ZIN of a set goes last, so that no run can
+// claim its id while the set is removed.
 void remove_orphaned_work_files(const std::string& folder, LeftoverCount& count);
 
 // Removes the aside files (".<name>.kv<pid>-<n>.part") of the folder that no run holds locked,

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/run/file_units.h"
+#include "engine/run/leftover_files.h"
 #include "engine/run/message_texts.h"
 #include "engine/run/report_file.h"
 #include "engine/run/report_line.h"
@@ -229,8 +230,9 @@ void delete_work_files_at_exit(Run& run) {
         if (dir.empty()) return;
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            std::string name = it->path().filename().string();
-            if (name.size() == 3 + suffix.size() && name.compare(3, suffix.size(), suffix) == 0) {
+            const std::string name = it->path().filename().string();
+            const std::size_t code = work_file_code_length(name.data(), name.size());
+            if (code != 0 && name.size() == code + suffix.size() && name.compare(code, suffix.size(), suffix) == 0) {
                 std::error_code rm;
                 fs::remove(it->path(), rm);
             }

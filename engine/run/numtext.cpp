@@ -3,9 +3,9 @@
 #include "engine/run/numtext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace korvelan {
@@ -237,13 +237,15 @@ std::string fitted_number(int w, int d, TextAt text_at) {
     return std::string(width, '*');
 }
 
-// The rounded text from the full decimal expansion of |x|: exact for every value, and slow
-// (a long printf), so it serves only the values rounded_magnitude cannot decide.
+// The rounded text from the decimal expansion of |x| to 25 places past the last kept one: exact
+// for every value these fields hold, and slower, so it serves only the values rounded_magnitude
+// cannot decide. Empty where the expansion does not fit its buffer (no field is that wide).
 std::string fmt_f_expanded(double x, int d, bool point) {
-    // Exact-enough decimal expansion of the magnitude, then rounding half away from zero.
+    // Decimal expansion of the magnitude, then rounding half away from zero.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", d + 25, std::fabs(x));
-    std::string s(buf);
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, d + 25);
+    if (ec != std::errc()) return {};
+    std::string s(buf, end);
     std::size_t at = s.find('.');
     std::string ip = s.substr(0, at);
     std::string fp = s.substr(at + 1, d);
@@ -279,20 +281,26 @@ std::string fmt_f_expanded(double x, int d, bool point) {
     return text;
 }
 
-// |x| x 10^d rounded half away from zero into `rounded`, when one multiplication decides it.
-// Below 2^52 every whole number and every half is a double, and rounding the product is
-// monotonic, so the product lies on the same side of each as the exact value, or on it: only a
-// product that is a whole number or a half leaves the question open. False then, or when the
-// product is too large, for fmt_f_expanded.
+// |x| x 10^d rounded half away from zero into `rounded`, when the product decides it. 10^d is
+// exact, and below 10^15 the product is within 1/16 of the exact value and rounding it is
+// monotonic, so rounding the product to the nearest whole number gives the exact value's unless
+// it lies on a half. On a half the product's own rounding error, exact by a fused multiply-add,
+// tells on which side of the half the exact value lies (on it: away from zero); up to 12
+// decimals that is the side the full expansion shows. False for a half at more decimals, or
+// when the product is too large, for fmt_f_expanded.
 bool rounded_magnitude(double a, int d, std::uint64_t& rounded) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
                                          1e13, 1e14, 1e15};
-    if (d > 15) return false;
+    if (d < 0 || d > 15) return false;
     const double s = a * kPowers[d];
     if (!(s < 1e15)) return false;
     const double whole = std::floor(s), fraction = s - whole;
-    if (fraction == 0.0 || fraction == 0.5) return false;
-    rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    bool up = fraction > 0.5;
+    if (fraction == 0.5) {
+        if (d > 12) return false;
+        up = std::fma(a, kPowers[d], -s) >= 0.0;
+    }
+    rounded = static_cast<std::uint64_t>(whole) + (up ? 1 : 0);
     return true;
 }
 

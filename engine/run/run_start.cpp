@@ -59,10 +59,8 @@ std::vector<bool> run_ids_in_use(const std::string& dir) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() != 12 || name.compare(6, 6, "kv.txt") != 0) continue;
-        const std::string id = name.substr(3, 3);
-        if (std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            used[static_cast<std::size_t>(std::stoi(id))] = true;
+        const std::size_t code = work_file_code_length(name.data(), name.size());
+        if (code != 0) used[static_cast<std::size_t>(std::stoi(name.substr(code, 3)))] = true;
     }
     return used;
 }

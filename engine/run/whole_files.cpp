@@ -145,7 +145,8 @@ void sweep_folder(const char* folder, const char* suffix) {
             at += entry->d_reclen;
             const char* name = entry->d_name;
             const std::size_t length = std::strlen(name);
-            if (length == 3 + suffix_length && std::memcmp(name + 3, suffix, suffix_length) == 0)
+            const std::size_t code = work_file_code_length(name, length);
+            if (code != 0 && length == code + suffix_length && std::memcmp(name + code, suffix, suffix_length) == 0)
                 ::unlinkat(dir, name, 0);
         }
     }

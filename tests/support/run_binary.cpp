@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -25,9 +26,21 @@ constexpr int kTimeLimitScale = 10;
 constexpr int kTimeLimitScale = 1;
 #endif
 
+// The time zone of the n-th run of the program: each of 24 runs in a row tells the time of a
+// zone of its own (none of them UTC), so two runs of the program never show the same date line.
+// A test that compares the files or reports of two runs without masking their dates fails at
+// once, not only when the runs straddle a minute.
+std::string time_zone_of_run(int n) {
+    int hours = (n * 7) % 24 - 12;
+    if (hours == 0) hours = 12;  // -12 and +12 a day apart
+    return "KVT" + std::string(hours < 0 ? "-" : "+") + std::to_string(hours < 0 ? -hours : hours);
+}
+
 ProgramResult run_program(const std::string& folder, const std::vector<std::string>& args,
                           const std::string& temp_dir, int timeout_seconds, bool input_closed,
                           const std::string* input) {
+    static std::atomic<int> runs{0};
+    const std::string zone = time_zone_of_run(++runs);
     ProgramResult r;
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) return r;
@@ -42,6 +55,7 @@ ProgramResult run_program(const std::string& folder, const std::vector<std::stri
         ::close(out[1]);
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
         ::setenv("TMPDIR", temp_dir.c_str(), 1);
+        ::setenv("TZ", zone.c_str(), 1);
         // The program talks to the test through its console: no display, so no window opens.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
         std::vector<char*> argv;

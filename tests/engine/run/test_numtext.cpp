@@ -237,6 +237,61 @@ TEST(FormattedOutput, EveryValueRoundsAsItsExactDecimalExpansion) {
         for (int d = 0; d <= 4; ++d) EXPECT_EQ(fmt_f(x, 24, d), exact_fixed(x, 24, d)) << x << " d " << d;
 }
 
+// The numbers of the output files at every UDECIMALS= (and the Tables' wider decimals), held to
+// the exact decimal expansion printf gives: values a file holds (single-precision measures
+// widened), exact halves of the last printed place, whole numbers, values either side of a power
+// of ten and of the half below one, negatives, zero, -0, the smallest and the largest values.
+TEST(FormattedOutput, OutputFileNumbersRoundAsTheirExactExpansionAtEveryDecimals) {
+    std::mt19937_64 random(20261213);
+    std::uniform_real_distribution<double> exponent(-7.0, 9.0);
+    auto nudged = [](double x, int units) {
+        for (; units != 0; units += units < 0 ? 1 : -1) x = std::nextafter(x, units < 0 ? -HUGE_VAL : HUGE_VAL);
+        return x;
+    };
+    std::vector<double> values = {0.0, -0.0, 1e-320, -1e-320, 1e15, 123456789.5, 1e20, -1e20, 1e299, 1e300,
+                                  HUGE_VAL, std::nan("")};
+    for (int k = -9; k <= 14; ++k) {
+        const double power = std::pow(10.0, k);
+        for (int d = 0; d <= 12; ++d)
+            for (int u = -3; u <= 3; ++u) {
+                values.push_back(nudged(power, u));
+                values.push_back(-nudged(power - 0.5 * std::pow(10.0, -d), u));  // rounds to the power or not
+            }
+    }
+    for (int k = 0; k < 3000; ++k) {
+        const int d = static_cast<int>(random() % 13);
+        const auto odd = static_cast<double>(random() % 2000001 | 1);
+        values.push_back(std::ldexp(k % 2 ? odd : -odd, -(d + 1)));  // exactly a half at d decimals
+        values.push_back(static_cast<double>(random() % 100000000));  // a whole number
+        const auto widened = static_cast<double>(static_cast<float>(std::pow(10.0, exponent(random))));
+        values.push_back(k % 3 ? widened : -widened);
+        values.push_back(nudged(widened, static_cast<int>(random() % 5) - 2));
+    }
+    for (const double x : values) {
+        const bool written = std::isfinite(x) && std::fabs(x) < 1e300;
+        for (int d = 0; d <= 12; ++d) {
+            std::string expected = written ? std::string(trim_left(exact_fixed(x, 400, d))) : "*";
+            if (d <= 9) {
+                if (d == 0 && written) expected.pop_back();  // a file's whole number has no point
+                std::string full;
+                append_full_number(full, x, d);
+                ASSERT_EQ(full, expected) << std::hexfloat << x << " d " << d;
+                std::string field;
+                append_fixed_field(field, x, 30, d);
+                if (!written) {
+                    EXPECT_EQ(field, std::string(30, '*'));
+                } else if (expected.size() <= 30) {
+                    ASSERT_EQ(field, std::string(30 - expected.size(), ' ') + expected)
+                        << std::hexfloat << x << " d " << d;
+                }
+            }
+            if (written) {
+                ASSERT_EQ(fmt_f(x, 400, d), exact_fixed(x, 400, d)) << std::hexfloat << x << " d " << d;
+            }
+        }
+    }
+}
+
 TEST(TextHelpers, JustifyAndCase) {
     std::string t = "   ab c  ";
     left_justify_in_place(t);

@@ -101,9 +101,10 @@ TEST(MenuRequests, PfileAfterTickingCsvIsTheFileTheBatchRunWrites) {
     const std::string written = read_file(m.dir.file("menu_pfile.txt"));
     ASSERT_FALSE(written.empty()) << m.host.screen();
 
+    // The two runs may straddle a minute: their date lines are made the same.
     ScratchDir batch;
     batch_report(batch, "PFILE=p.txt\nCSV=Y\n");
-    EXPECT_EQ(written, read_file(batch.file("p.txt")));
+    EXPECT_EQ(normalise_report(written, "", ""), normalise_report(read_file(batch.file("p.txt")), "", ""));
 }
 
 TEST(MenuRequests, ComparisonWithItemWordQuestionComparesItems) {
