@@ -104,7 +104,7 @@ struct LetterShare {
 };
 
 // The consonants: a letter followed by one of them or by the word's end.
-constexpr const char* kBeforeConsonant = "bcdfghjklmnpqrstvwxz ";
+constexpr char kBeforeConsonant[] = "bcdfghjklmnpqrstvwxz ";
 
 struct Language {
     Script script;

@@ -109,6 +109,9 @@ bool read_alike(const PageReadings& readings, std::size_t p, std::size_t q) {
 // many bits (the odds of 16 to 1 for the common page): a letter or two that read as well in
 // both, or nearly, are no evidence.
 constexpr double kWindows1252Margin = 4.0;
+// A file of a run is said to be in another page than the run's where its own lines read better
+// in it by this many bits: a few letters of codes or keys read in any Cyrillic page.
+constexpr double kOtherPageMargin = 4 * kWindows1252Margin;
 
 }  // namespace
 
@@ -141,8 +144,9 @@ std::vector<std::pair<std::string, CodePage>> CodePageEvidence::files_elsewhere(
     if (files.size() < 2) return elsewhere;
     for (std::size_t k = 0; k < files.size(); ++k) {
         const PageDecision own = decide_code_page(of_file[k]);
-        if (own.page == own.close && !read_alike(of_file[k], static_cast<std::size_t>(own.page),
-                                                 static_cast<std::size_t>(run_page)))
+        const auto page = static_cast<std::size_t>(own.page), run = static_cast<std::size_t>(run_page);
+        if (own.page == own.close && !read_alike(of_file[k], page, run) &&
+            page_score(of_file[k], page) - page_score(of_file[k], run) > kOtherPageMargin)
             elsewhere.emplace_back(files[k], own.page);
     }
     return elsewhere;

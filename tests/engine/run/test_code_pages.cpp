@@ -268,6 +268,13 @@ TEST(CodePages, TheLineNamesTheFilesWhoseOwnLinesReadInAnotherPage) {
     for (const std::string& line : kRussian) note_code_page_evidence(one, in_page(line, CodePage::Windows1251), "a.txt");
     for (const std::string& line : kRussian) note_code_page_evidence(one, in_page(line, CodePage::Windows1251), "b.txt");
     EXPECT_TRUE(one.rs.code_page_evidence.files_elsewhere(one.rs.code_page).empty());
+    // Codes and a key of a few capitals read in any Cyrillic page: they tell no page of their own.
+    korvelan::Run codes;
+    for (const char* line : {"CODES=АБВГ", "KEY1=ВГБВАБААГГ"})
+        note_code_page_evidence(codes, in_page(line, CodePage::Windows1251), "c.txt");
+    for (const std::string& line : kRussian) note_code_page_evidence(codes, in_page(line, CodePage::Windows1251), "d.txt");
+    EXPECT_EQ(codes.rs.code_page, CodePage::Windows1251);
+    EXPECT_TRUE(codes.rs.code_page_evidence.files_elsewhere(codes.rs.code_page).empty());
 }
 
 // A tie: pages that read the bytes alike are no tie (German reads the same in Windows-1250); two
