@@ -101,10 +101,13 @@ struct LetterShare {
     // followed by any other it is a letter the language does not write there.
     const char* followed_by = nullptr;
     bool starts_words = true;  // false: it never stands first in a word
+    // Where set, the letters that stand before it where it ends a word (a blank: it is a word of
+    // its own); at a word's end after any other it is a letter the language does not write there.
+    const char* ends_words_after = nullptr;
 };
 
-// The consonants: a letter followed by one of them or by the word's end.
-constexpr char kBeforeConsonant[] = "bcdfghjklmnpqrstvwxz ";
+// A consonant, or a blank: the end of a word after the letter, or its start before it.
+constexpr char kConsonantOrBlank[] = "bcdfghjklmnpqrstvwxz ";
 
 struct Language {
     Script script;
@@ -133,17 +136,18 @@ constexpr LetterShare kGreek[] = {
 
 // The letters with accents of the Latin languages (ASCII letters weigh nothing).
 // French and Italian as their names and labels write them: ï and ô (Loïs, Anaïs, Côté), ì (Sì,
-// Forlì) stand there more often than in running text.
-constexpr LetterShare kFrench[] = {{U'é', 15}, {U'è', 2.7}, {U'ê', 2.2}, {U'à', 4.9},
+// Forlì) stand there more often than in running text. French ê never ends a word (tête, forêt).
+constexpr LetterShare kFrench[] = {{U'é', 15}, {U'è', 2.7}, {U'ê', 2.2, nullptr, true, ""}, {U'à', 4.9},
                                    {U'â', 0.5}, {U'ç', 0.9}, {U'î', 0.5}, {U'ï', 0.6},
                                    {U'ô', 0.7}, {U'ù', 0.6}, {U'û', 0.6}, {U'ë', 0.1},
                                    {U'œ', 1}};
 constexpr LetterShare kGerman[] = {{U'ä', 5.8}, {U'ö', 4.4}, {U'ü', 10}, {U'ß', 3.1}};
 constexpr LetterShare kSpanish[] = {{U'á', 5},   {U'é', 4.3}, {U'í', 7.3}, {U'ó', 8.3},
                                     {U'ú', 1.7}, {U'ñ', 3.1}, {U'ü', 0.1}};
-// Portuguese writes ã before o, e, s or at a word's end (João, mães, irmã), õ before e (ões).
+// Portuguese writes ã before o, e, s or at a word's end (João, mães, irmã), õ before e (ões), and
+// ends a word with ê only after a consonant (você, lê, bebê).
 constexpr LetterShare kPortuguese[] = {{U'á', 3},   {U'â', 2},   {U'ã', 7.3, "oes "}, {U'à', 0.7},
-                                       {U'ç', 5.3}, {U'é', 3.4}, {U'ê', 4.5},         {U'í', 1.3},
+                                       {U'ç', 5.3}, {U'é', 3.4}, {U'ê', 4.5, nullptr, true, kConsonantOrBlank}, {U'í', 1.3},
                                        {U'ó', 3},   {U'ô', 2},   {U'õ', 2, "e"},      {U'ú', 1},
                                        {U'ü', 0.3}};
 constexpr LetterShare kItalian[] = {{U'à', 6}, {U'è', 3},   {U'é', 1},
@@ -153,8 +157,8 @@ constexpr LetterShare kCatalan[] = {{U'à', 3}, {U'è', 3},   {U'é', 3}, {U'í'
 constexpr LetterShare kDutch[] = {{U'é', 0.6}, {U'ë', 0.4}, {U'ï', 0.2}, {U'è', 0.1},
                                   {U'ö', 0.05}, {U'ü', 0.05}};
 // Danish and Norwegian ø stands before a consonant or at a word's end (Søren, Bjørn, Kjø).
-constexpr LetterShare kDanish[] = {{U'æ', 8.7}, {U'ø', 9.4, kBeforeConsonant}, {U'å', 11.9}, {U'é', 0.1}};
-constexpr LetterShare kNorwegian[] = {{U'æ', 3}, {U'ø', 9, kBeforeConsonant}, {U'å', 8}};
+constexpr LetterShare kDanish[] = {{U'æ', 8.7}, {U'ø', 9.4, kConsonantOrBlank}, {U'å', 11.9}, {U'é', 0.1}};
+constexpr LetterShare kNorwegian[] = {{U'æ', 3}, {U'ø', 9, kConsonantOrBlank}, {U'å', 8}};
 constexpr LetterShare kSwedish[] = {{U'å', 13.4}, {U'ä', 18}, {U'ö', 13}, {U'é', 0.2}};
 constexpr LetterShare kFinnish[] = {{U'ä', 36}, {U'ö', 4.4}, {U'å', 0.1}};
 // Icelandic ð never begins a word.
@@ -226,6 +230,7 @@ struct PageBytes {
     std::array<std::array<double, 128>, kMostPageLanguages> weights{};
     std::array<std::array<const char*, 128>, kMostPageLanguages> followed_by{};
     std::array<std::bitset<128>, kMostPageLanguages> never_first{};
+    std::array<std::array<const char*, 128>, kMostPageLanguages> ends_after{};
     // Of an ASCII letter in a Latin language: the bits the language's letters with accents take
     // from the plain ones, so that a language that writes many accents is not the likelier for
     // the few of a text that holds them now and then.
@@ -256,6 +261,7 @@ const PageBytes& page_bytes(CodePage page) {
                         if (share.small == c.small) {
                             t[p].followed_by[l][b] = share.followed_by;
                             t[p].never_first[l][b] = !share.starts_words;
+                            t[p].ends_after[l][b] = share.ends_words_after;
                         }
                 }
             }
@@ -279,16 +285,24 @@ const std::bitset<128>& latin_letter_bytes() {
     return bytes;
 }
 
+// Whether the letter `c` (a blank where it is no letter) is one of `letters`.
+bool one_of(const char* letters, const CharacterClass& c) {
+    const char32_t small = c.kind == Kind::Letter ? c.small : U' ';
+    for (const char* f = letters; *f != 0; ++f)
+        if (static_cast<unsigned char>(*f) == small) return true;
+    return false;
+}
+
 // The weight of the byte's letter in the language between the characters `previous` and `next`.
 double weight_between(const PageBytes& bytes, std::size_t language, std::size_t byte, const CharacterClass& previous,
                       const CharacterClass& next) {
-    if (previous.kind != Kind::Letter && bytes.never_first[language][byte]) return weight_of_share(kForeignShare);
+    const double foreign = weight_of_share(kForeignShare);
+    if (previous.kind != Kind::Letter && bytes.never_first[language][byte]) return foreign;
     const char* followers = bytes.followed_by[language][byte];
-    if (followers == nullptr) return bytes.weights[language][byte];
-    const char32_t n = next.kind == Kind::Letter ? next.small : U' ';
-    for (const char* f = followers; *f != 0; ++f)
-        if (static_cast<unsigned char>(*f) == n) return bytes.weights[language][byte];
-    return weight_of_share(kForeignShare);
+    if (followers != nullptr && !one_of(followers, next)) return foreign;
+    const char* enders = bytes.ends_after[language][byte];
+    if (enders != nullptr && next.kind != Kind::Letter && !one_of(enders, previous)) return foreign;
+    return bytes.weights[language][byte];
 }
 
 // Whether a blank, a dash or a sign of the page beside letters stands where a Latin page reads a

@@ -34,9 +34,7 @@ bool read_right_by(const CodePageWords& list, const std::string& name) {
 
 // Each list reads as its twin, or stays Windows-1252 and names the page that reads it otherwise; a
 // list of a page the program does not read (Turkish in Windows-1254) stays Windows-1252. No list
-// that an earlier build read right reads otherwise, but for one: a Polish label file whose only
-// letter beyond ASCII is the ę of "się", which Windows-1252 reads as the ê of Portuguese words;
-// its line names Windows-1250.
+// that an earlier build read right reads otherwise.
 TEST(CodePageNames, EveryListReadsAsItsTwinOrStaysWindows1252AndSaysSo) {
     std::map<std::string, std::pair<std::string, std::string>> earlier;
     std::istringstream table(korvelan::testing::read_file(std::string(KORVELAN_SOURCE_DIR) + "/tests/fixtures/code_page_names/earlier_builds.tsv"));
@@ -45,7 +43,6 @@ TEST(CodePageNames, EveryListReadsAsItsTwinOrStaysWindows1252AndSaysSo) {
         std::string c, a, b;
         if (line[0] != '#' && fields >> c >> a >> b) earlier[c] = {a, b};
     }
-    const std::set<std::string> unsure_where_read_right = {"pl-labels"};
     std::size_t lists = 0, unsure = 0;
     for (const CodePageWords& list : korvelan::testing::code_page_lists("code_page_names", true)) {
         CodePageEvidence evidence;
@@ -66,7 +63,7 @@ TEST(CodePageNames, EveryListReadsAsItsTwinOrStaysWindows1252AndSaysSo) {
         ASSERT_EQ(earlier.count(list.language), 1u) << list.language;
         const auto& [first, second] = earlier[list.language];
         if (read_right_by(list, first) || read_right_by(list, second)) {
-            EXPECT_TRUE(right || (said && unsure_where_read_right.count(list.language) == 1)) << tag;
+            EXPECT_TRUE(right) << tag;
         }
         unsure += said;
         ++lists;

@@ -222,7 +222,12 @@ TEST(CodePages, TheWordsOfTheIssueReadInTheirPages) {
         {"Άσκηση", CodePage::Windows1253},         {"Вопрос", CodePage::Windows1251},
         {"Нет", CodePage::Windows1251},            {"Größe und Gewicht", CodePage::Windows1252},
         {"très", CodePage::Windows1252},           {"São Paulo", CodePage::Windows1252},
-        {"København", CodePage::Windows1252}};
+        {"København", CodePage::Windows1252},
+        // Polish ends words with ę after any letter; Windows-1252 reads it as ê, which Portuguese
+        // ends a word with only after a consonant (você, bebê) and French never: "się" is no "siê".
+        {"Raczej się zgadzam", CodePage::Windows1250}, {"Zdecydowanie się nie zgadzam", CodePage::Windows1250},
+        {"Você concorda?", CodePage::Windows1252},     {"O ê de bebê", CodePage::Windows1252},
+        {"Une fête en forêt", CodePage::Windows1252}};
     for (const auto& [utf8, page] : cases)
         EXPECT_EQ(guessed({in_page(utf8, page)}), page) << utf8 << " " << code_page_name(page);
     // One letter that Windows-1252 reads as a letter of its languages too (Ètení, satisfacþie) is
