@@ -1,8 +1,10 @@
 #include "engine/run/code_page_plausibility.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/run/text_columns.h"
@@ -95,7 +97,17 @@ CharacterClass classify(char32_t c) {
 struct LetterShare {
     char32_t small;
     double per_thousand;
+    // Where set, the letters that follow it in the language's words (a blank: the word's end);
+    // followed by any other it is a letter the language does not write there.
+    const char* followed_by = nullptr;
+    bool starts_words = true;  // false: it never stands first in a word
+    // Where set, the letters that stand before it where it ends a word (a blank: it is a word of
+    // its own); at a word's end after any other it is a letter the language does not write there.
+    const char* ends_words_after = nullptr;
 };
+
+// A consonant, or a blank: the end of a word after the letter, or its start before it.
+constexpr char kConsonantOrBlank[] = "bcdfghjklmnpqrstvwxz ";
 
 struct Language {
     Script script;
@@ -123,26 +135,34 @@ constexpr LetterShare kGreek[] = {
     {U'ί', 15},  {U'ό', 15}, {U'ύ', 15}, {U'ώ', 15}};
 
 // The letters with accents of the Latin languages (ASCII letters weigh nothing).
-constexpr LetterShare kFrench[] = {{U'é', 15}, {U'è', 2.7}, {U'ê', 2.2}, {U'à', 4.9},
-                                   {U'â', 0.5}, {U'ç', 0.9}, {U'î', 0.5}, {U'ï', 0.1},
-                                   {U'ô', 0.2}, {U'ù', 0.6}, {U'û', 0.6}, {U'ë', 0.1},
+// French and Italian as their names and labels write them: ï and ô (Loïs, Anaïs, Côté), ì (Sì,
+// Forlì) stand there more often than in running text. French ê never ends a word (tête, forêt).
+constexpr LetterShare kFrench[] = {{U'é', 15}, {U'è', 2.7}, {U'ê', 2.2, nullptr, true, ""}, {U'à', 4.9},
+                                   {U'â', 0.5}, {U'ç', 0.9}, {U'î', 0.5}, {U'ï', 0.6},
+                                   {U'ô', 0.7}, {U'ù', 0.6}, {U'û', 0.6}, {U'ë', 0.1},
                                    {U'œ', 1}};
 constexpr LetterShare kGerman[] = {{U'ä', 5.8}, {U'ö', 4.4}, {U'ü', 10}, {U'ß', 3.1}};
 constexpr LetterShare kSpanish[] = {{U'á', 5},   {U'é', 4.3}, {U'í', 7.3}, {U'ó', 8.3},
                                     {U'ú', 1.7}, {U'ñ', 3.1}, {U'ü', 0.1}};
-constexpr LetterShare kPortuguese[] = {{U'á', 3},   {U'â', 2},   {U'ã', 7.3}, {U'à', 0.7},
-                                       {U'ç', 5.3}, {U'é', 3.4}, {U'ê', 4.5}, {U'í', 1.3},
-                                       {U'ó', 3},   {U'ô', 2},   {U'õ', 2},   {U'ú', 1},
+// Portuguese writes ã before o, e, s or at a word's end (João, mães, irmã), õ before e (ões), and
+// ends a word with ê only after a consonant (você, lê, bebê).
+constexpr LetterShare kPortuguese[] = {{U'á', 3},   {U'â', 2},   {U'ã', 7.3, "oes "}, {U'à', 0.7},
+                                       {U'ç', 5.3}, {U'é', 3.4}, {U'ê', 4.5, nullptr, true, kConsonantOrBlank}, {U'í', 1.3},
+                                       {U'ó', 3},   {U'ô', 2},   {U'õ', 2, "e"},      {U'ú', 1},
                                        {U'ü', 0.3}};
 constexpr LetterShare kItalian[] = {{U'à', 6}, {U'è', 3},   {U'é', 1},
-                                    {U'ì', 0.5}, {U'ò', 1}, {U'ù', 1.7}};
+                                    {U'ì', 1}, {U'ò', 1}, {U'ù', 1.7}};
 constexpr LetterShare kCatalan[] = {{U'à', 3}, {U'è', 3},   {U'é', 3}, {U'í', 2.5}, {U'ï', 0.3},
                                     {U'ò', 2}, {U'ó', 2.5}, {U'ú', 1}, {U'ü', 0.2}, {U'ç', 1}};
-constexpr LetterShare kDanish[] = {{U'æ', 8.7}, {U'ø', 9.4}, {U'å', 11.9}, {U'é', 0.1}};
-constexpr LetterShare kNorwegian[] = {{U'æ', 3}, {U'ø', 9}, {U'å', 8}};
+constexpr LetterShare kDutch[] = {{U'é', 0.6}, {U'ë', 0.4}, {U'ï', 0.2}, {U'è', 0.1},
+                                  {U'ö', 0.05}, {U'ü', 0.05}};
+// Danish and Norwegian ø stands before a consonant or at a word's end (Søren, Bjørn, Kjø).
+constexpr LetterShare kDanish[] = {{U'æ', 8.7}, {U'ø', 9.4, kConsonantOrBlank}, {U'å', 11.9}, {U'é', 0.1}};
+constexpr LetterShare kNorwegian[] = {{U'æ', 3}, {U'ø', 9, kConsonantOrBlank}, {U'å', 8}};
 constexpr LetterShare kSwedish[] = {{U'å', 13.4}, {U'ä', 18}, {U'ö', 13}, {U'é', 0.2}};
 constexpr LetterShare kFinnish[] = {{U'ä', 36}, {U'ö', 4.4}, {U'å', 0.1}};
-constexpr LetterShare kIcelandic[] = {{U'á', 18},  {U'ð', 44},   {U'é', 6.5}, {U'í', 15.7},
+// Icelandic ð never begins a word.
+constexpr LetterShare kIcelandic[] = {{U'á', 18},  {U'ð', 44, nullptr, false},   {U'é', 6.5}, {U'í', 15.7},
                                       {U'ó', 9.9}, {U'ú', 6.1},  {U'ý', 2.3}, {U'þ', 14.6},
                                       {U'æ', 8.7}, {U'ö', 7.8}};
 constexpr LetterShare kCzech[] = {{U'á', 8.7}, {U'č', 4.6}, {U'ď', 0.2}, {U'é', 6.3},
@@ -168,7 +188,7 @@ constexpr Language latin(std::span<const LetterShare> shares) {
 constexpr Language kWestern[] = {latin(kFrench),  latin(kGerman),    latin(kSpanish),
                                  latin(kPortuguese), latin(kItalian), latin(kCatalan),
                                  latin(kDanish),  latin(kNorwegian), latin(kSwedish),
-                                 latin(kFinnish), latin(kIcelandic)};
+                                 latin(kFinnish), latin(kIcelandic), latin(kDutch)};
 constexpr Language kCentral[] = {latin(kCzech),     latin(kSlovak),   latin(kHungarian),
                                  latin(kPolish),    latin(kSlovenian), latin(kCroatian),
                                  latin(kRomanian)};
@@ -208,10 +228,14 @@ double letter_weight(const Language& language, const CharacterClass& c) {
 struct PageBytes {
     std::array<CharacterClass, 128> classes{};
     std::array<std::array<double, 128>, kMostPageLanguages> weights{};
+    std::array<std::array<const char*, 128>, kMostPageLanguages> followed_by{};
+    std::array<std::bitset<128>, kMostPageLanguages> never_first{};
+    std::array<std::array<const char*, 128>, kMostPageLanguages> ends_after{};
     // Of an ASCII letter in a Latin language: the bits the language's letters with accents take
     // from the plain ones, so that a language that writes many accents is not the likelier for
     // the few of a text that holds them now and then.
     std::array<double, kMostPageLanguages> plain{};
+    bool latin = false;  // the page's languages are written in Latin letters
 };
 
 const PageBytes& page_bytes(CodePage page) {
@@ -220,6 +244,7 @@ const PageBytes& page_bytes(CodePage page) {
         for (std::size_t p = 0; p < kCodePageCount; ++p) {
             const auto page = static_cast<CodePage>(p);
             const std::span<const Language> languages = languages_of(page);
+            t[p].latin = languages[0].script == Script::Latin;
             for (std::size_t l = 0; l < languages.size(); ++l) {
                 double accented = 0;
                 for (const LetterShare& share : languages[l].shares) accented += share.per_thousand;
@@ -230,12 +255,68 @@ const PageBytes& page_bytes(CodePage page) {
                     classify(code_page_character(page, static_cast<unsigned char>(b + 0x80)));
                 t[p].classes[b] = c;
                 if (c.kind != Kind::Letter) continue;
-                for (std::size_t l = 0; l < languages.size(); ++l) t[p].weights[l][b] = letter_weight(languages[l], c);
+                for (std::size_t l = 0; l < languages.size(); ++l) {
+                    t[p].weights[l][b] = letter_weight(languages[l], c);
+                    for (const LetterShare& share : languages[l].shares)
+                        if (share.small == c.small) {
+                            t[p].followed_by[l][b] = share.followed_by;
+                            t[p].never_first[l][b] = !share.starts_words;
+                            t[p].ends_after[l][b] = share.ends_words_after;
+                        }
+                }
             }
         }
         return t;
     }();
     return all[static_cast<std::size_t>(page)];
+}
+
+// The bytes that Windows-1252 or -1250 reads as a Latin letter.
+const std::bitset<128>& latin_letter_bytes() {
+    static const std::bitset<128> bytes = [] {
+        std::bitset<128> b;
+        for (std::size_t k = 0; k < 128; ++k)
+            for (CodePage page : {CodePage::Windows1252, CodePage::Windows1250}) {
+                const CharacterClass c = classify(code_page_character(page, static_cast<unsigned char>(k + 0x80)));
+                if (c.kind == Kind::Letter && c.script == Script::Latin) b.set(k);
+            }
+        return b;
+    }();
+    return bytes;
+}
+
+// Whether the letter `c` (a blank where it is no letter) is one of `letters`.
+bool one_of(const char* letters, const CharacterClass& c) {
+    const char32_t small = c.kind == Kind::Letter ? c.small : U' ';
+    for (const char* f = letters; *f != 0; ++f)
+        if (static_cast<unsigned char>(*f) == small) return true;
+    return false;
+}
+
+// The weight of the byte's letter in the language between the characters `previous` and `next`.
+double weight_between(const PageBytes& bytes, std::size_t language, std::size_t byte, const CharacterClass& previous,
+                      const CharacterClass& next) {
+    const double foreign = weight_of_share(kForeignShare);
+    if (previous.kind != Kind::Letter && bytes.never_first[language][byte]) return foreign;
+    const char* followers = bytes.followed_by[language][byte];
+    if (followers != nullptr && !one_of(followers, next)) return foreign;
+    const char* enders = bytes.ends_after[language][byte];
+    if (enders != nullptr && next.kind != Kind::Letter && !one_of(enders, previous)) return foreign;
+    return bytes.weights[language][byte];
+}
+
+// Whether a blank, a dash or a sign of the page beside letters stands where a Latin page reads a
+// letter of the word (Uroš, Żaneta, Grażyna read as "Uro  ", "―aneta", "Gra¿yna"): inside a word
+// always; beside a Latin word in a page of another script; beside one letter in a Latin page
+// unless it is a sign that stands so (Nº, m³ after a letter, ¿Qué before one).
+bool sign_for_a_letter(const PageBytes& bytes, char32_t sign, std::size_t byte, const CharacterClass& before,
+                       const CharacterClass& after) {
+    if (!latin_letter_bytes()[byte]) return false;
+    const bool left = before.kind == Kind::Letter, right = after.kind == Kind::Letter;
+    if (left && right) return true;
+    if (!left && !right) return false;
+    if (!bytes.latin) return (left ? before : after).script == Script::Latin;
+    return std::u32string_view(left ? U"ºª¹²³°" : U"¿¡").find(sign) == std::u32string_view::npos;
 }
 
 constexpr double kBadCharacter = -6;
@@ -309,8 +390,12 @@ void add_code_page_plausibility(std::string_view line, CodePage page, PageLangua
         if (c.c.kind == Kind::Letter) {
             in_word = true;
             for (std::size_t l = 0; l < languages; ++l)
-                word[l] += high ? bytes.weights[l][static_cast<std::size_t>(c.page_byte)] : bytes.plain[l];
+                word[l] += high ? weight_between(bytes, l, static_cast<std::size_t>(c.page_byte), before.c, after.c) : bytes.plain[l];
         }
+        if (high && c.c.kind != Kind::Letter && c.c.kind != Kind::Bad &&
+            sign_for_a_letter(bytes, code_page_character(page, static_cast<unsigned char>(c.page_byte + 0x80)),
+                              static_cast<std::size_t>(c.page_byte), before.c, after.c))
+            shape += kBadCharacter;
         if (high && c.c.kind == Kind::Bad) shape += kBadCharacter;
         if (high && c.c.kind == Kind::Symbol && (before.c.kind == Kind::Letter || after.c.kind == Kind::Letter))
             shape += kSymbolAtLetter;

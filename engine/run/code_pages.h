@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvelan {
@@ -36,17 +37,32 @@ std::string_view code_page_name(CodePage page);
 char32_t code_page_character(CodePage page, unsigned char byte);
 
 // Languages a page is weighed for, at most; the score of each (code_page_plausibility.h).
-inline constexpr std::size_t kMostPageLanguages = 12;
+inline constexpr std::size_t kMostPageLanguages = 13;
 using PageLanguageScores = std::array<double, kMostPageLanguages>;
 
-// What the lines that are not UTF-8 tell of their code page: how plausible they read in each page
-// as text of each language it serves, and the files that held such lines (by their bare names,
-// each once, in the order met).
+// What lines that are not UTF-8 tell of their code page: how plausible they read in each page as
+// text of each language it serves, and the bytes of 0x80 and above they hold as characters.
+struct PageReadings {
+    std::array<PageLanguageScores, kCodePageCount> score{};
+    std::bitset<128> bytes;
+};
+
+// The decision from the readings: Windows-1252 unless another page reads the lines better by a
+// clear margin; `close` is a page that reads them otherwise and nearly as well or better, without
+// the margin (the decision is then unsure), or the page itself when none.
+struct PageDecision {
+    CodePage page = CodePage::Windows1252;
+    CodePage close = CodePage::Windows1252;
+};
+PageDecision decide_code_page(const PageReadings& readings);
+
+// What the lines that are not UTF-8 of a run tell of their code page, all together and of each
+// file that held such lines (by their bare names, each once, in the order met).
 struct CodePageEvidence {
     // Lines of a file scored at most: a large file tells its page long before its end.
     static constexpr std::int64_t kLinesScored = 2000;
-    std::array<PageLanguageScores, kCodePageCount> score{};
-    std::bitset<128> bytes;  // the bytes of 0x80 and above the lines scored hold as characters
+    PageReadings all;
+    std::vector<PageReadings> of_file;
     std::vector<std::string> files;
     std::vector<std::int64_t> lines;  // of each file, those scored
     // The run has made its decision from the evidence: text of the page leaves from then on, so
@@ -57,13 +73,14 @@ struct CodePageEvidence {
     bool any() const { return !files.empty(); }
     // Whether the file has given all the lines it is scored by.
     bool full(std::string_view file) const;
-    // The page whose best language reads the lines best; of pages that read them equally well,
-    // or that give their bytes the same characters as the best one, the first in the order of
-    // CodePage (Windows-1252 when it is one of them).
+    // The decision from all the lines: decide_code_page.
     CodePage guess() const;
-    // A page that reads the lines as well as the guess but gives some of their bytes other
-    // characters: the guess is then no more than the order of a tie. The guess itself when none.
+    // A page that reads the lines as well as the guess, or better but not by the margin, and
+    // gives some of their bytes other characters: the guess is then unsure. The guess when none.
     CodePage tied_page() const;
+    // The files whose own lines read surely in another page than the run's (their lines read
+    // in that page otherwise than in the run's), with that page.
+    std::vector<std::pair<std::string, CodePage>> files_elsewhere(CodePage run_page) const;
 };
 
 // The line in UTF-8: a valid UTF-8 line comes back byte for byte; in any other line each byte

@@ -322,6 +322,8 @@ inline constexpr const char* kTextNotUtf8ReadAs = " TEXT THAT IS NOT UTF-8 READ 
 inline constexpr const char* kCodePageTieWith = "; A TIE WITH ";
 inline constexpr const char* kCodePageTieEnd =
     ", WHICH READS SOME BYTES OTHERWISE: SAVE THE FILES AS UTF-8 TO BE SURE";
+// ...; ON THEIR OWN IN ANOTHER PAGE: <file> (<code page>), <file> (<code page>)"
+inline constexpr const char* kCodePageFilesElsewhere = "; ON THEIR OWN IN ANOTHER PAGE: ";
 inline constexpr const char* kColumnUnitWords[] = {"characters", "bytes", "screen columns",
                                                    "bytes with a character a response"};
 // " RECORDS IN TWO CODINGS: <file> holds <v> records in UTF-8 and <w> that are not (record <n>

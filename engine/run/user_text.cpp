@@ -32,6 +32,11 @@ std::string code_page_line(const Run& run) {
     const CodePage tied = evidence.tied_page();
     if (tied != run.rs.code_page)
         text += msg::kCodePageTieWith + std::string(code_page_name(tied)) + msg::kCodePageTieEnd;
+    // Files of one run in two pages: those whose own lines read surely in another.
+    const auto elsewhere = evidence.files_elsewhere(run.rs.code_page);
+    for (std::size_t k = 0; k < elsewhere.size(); ++k)
+        text += (k == 0 ? msg::kCodePageFilesElsewhere : ", ") + elsewhere[k].first + " (" +
+                std::string(code_page_name(elsewhere[k].second)) + ")";
     return text;
 }
 

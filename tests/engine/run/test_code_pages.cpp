@@ -217,13 +217,69 @@ TEST(CodePages, TheWordsOfEveryLanguageTellThePageTheyAreWrittenIn) {
 
 TEST(CodePages, TheWordsOfTheIssueReadInTheirPages) {
     const std::pair<const char*, CodePage> cases[] = {
-        {"Antonín Dvořák", CodePage::Windows1250}, {"Čtení", CodePage::Windows1250},
-        {"Erdős Pál", CodePage::Windows1250},      {"źródło", CodePage::Windows1250},
-        {"satisfacţie", CodePage::Windows1250},    {"Άσκηση", CodePage::Iso8859_7},
+        {"Antonín Dvořák", CodePage::Windows1250}, {"Erdős Pál", CodePage::Windows1250},
+        {"źródło", CodePage::Windows1250},         {"Άσκηση", CodePage::Iso8859_7},
         {"Άσκηση", CodePage::Windows1253},         {"Вопрос", CodePage::Windows1251},
-        {"Нет", CodePage::Windows1251},            {"Größe und Gewicht", CodePage::Windows1252}};
+        {"Нет", CodePage::Windows1251},            {"Größe und Gewicht", CodePage::Windows1252},
+        {"très", CodePage::Windows1252},           {"São Paulo", CodePage::Windows1252},
+        {"København", CodePage::Windows1252},
+        // Polish ends words with ę after any letter; Windows-1252 reads it as ê, which Portuguese
+        // ends a word with only after a consonant (você, bebê) and French never: "się" is no "siê".
+        {"Raczej się zgadzam", CodePage::Windows1250}, {"Zdecydowanie się nie zgadzam", CodePage::Windows1250},
+        {"Você concorda?", CodePage::Windows1252},     {"O ê de bebê", CodePage::Windows1252},
+        {"Une fête en forêt", CodePage::Windows1252}};
     for (const auto& [utf8, page] : cases)
         EXPECT_EQ(guessed({in_page(utf8, page)}), page) << utf8 << " " << code_page_name(page);
+    // One letter that Windows-1252 reads as a letter of its languages too (Ètení, satisfacþie) is
+    // no evidence: the common page stays, and the line names the page that reads it otherwise.
+    for (const char* utf8 : {"Čtení", "satisfacţie"}) {
+        CodePageEvidence evidence;
+        evidence.add_line(in_page(utf8, CodePage::Windows1250), "d.txt");
+        EXPECT_EQ(evidence.guess(), CodePage::Windows1252) << utf8;
+        EXPECT_EQ(evidence.tied_page(), CodePage::Windows1250) << utf8;
+    }
+}
+
+// A blank, a dash or a sign where a Latin page reads a letter of the word is no reading of it:
+// Uroš is no "Uro " of KOI8-R, Żaneta no "―aneta" of Windows-1253, Grażyna no "Gra¿yna"; signs
+// that stand beside words keep their reading (Nº, ¿Qué, m³).
+TEST(CodePages, ASignWhereALatinPageReadsALetterCountsAgainstItsPage) {
+    const std::pair<const char*, CodePage> cases[] = {
+        {"Uroš Horvat", CodePage::Windows1250},   {"Żaneta Nowak", CodePage::Windows1250},
+        {"Grażyna Nowak", CodePage::Windows1250}, {"Nº 5, 3ª fila", CodePage::Windows1252},
+        {"¿Qué tal?", CodePage::Windows1252},     {"5 m³ de água", CodePage::Windows1252}};
+    for (const auto& [utf8, page] : cases) {
+        CodePageEvidence evidence;
+        evidence.add_line(in_page(utf8, page), "d.txt");
+        EXPECT_EQ(utf8_line(in_page(utf8, page), evidence.guess()), utf8) << utf8;
+        EXPECT_NE(evidence.guess(), CodePage::Koi8R) << utf8;
+        EXPECT_NE(evidence.guess(), CodePage::Windows1253) << utf8;
+    }
+}
+
+// Files of one run in two pages: the run reads one, and the line names the files whose own lines
+// read surely in another; files that read alike in the run's page, or tell too little, are not.
+TEST(CodePages, TheLineNamesTheFilesWhoseOwnLinesReadInAnotherPage) {
+    korvelan::Run run;
+    for (const std::string& line : kRussian) note_code_page_evidence(run, in_page(line, CodePage::Windows1251), "/w/labels.txt");
+    for (const char* name : {"Jürgen Müller", "Grete Weiß", "Björn Köhler"})
+        note_code_page_evidence(run, in_page(name, CodePage::Windows1252), "names.txt");
+    note_code_page_evidence(run, "1 \xA0 2", "blank.txt");
+    EXPECT_EQ(run.rs.code_page, CodePage::Windows1251);
+    EXPECT_EQ(code_page_line(run), " TEXT THAT IS NOT UTF-8 READ AS WINDOWS-1251: labels.txt, names.txt, "
+                                   "blank.txt; ON THEIR OWN IN ANOTHER PAGE: names.txt (WINDOWS-1252)");
+    // One file, or files that agree, name none.
+    korvelan::Run one;
+    for (const std::string& line : kRussian) note_code_page_evidence(one, in_page(line, CodePage::Windows1251), "a.txt");
+    for (const std::string& line : kRussian) note_code_page_evidence(one, in_page(line, CodePage::Windows1251), "b.txt");
+    EXPECT_TRUE(one.rs.code_page_evidence.files_elsewhere(one.rs.code_page).empty());
+    // Codes and a key of a few capitals read in any Cyrillic page: they tell no page of their own.
+    korvelan::Run codes;
+    for (const char* line : {"CODES=АБВГ", "KEY1=ВГБВАБААГГ"})
+        note_code_page_evidence(codes, in_page(line, CodePage::Windows1251), "c.txt");
+    for (const std::string& line : kRussian) note_code_page_evidence(codes, in_page(line, CodePage::Windows1251), "d.txt");
+    EXPECT_EQ(codes.rs.code_page, CodePage::Windows1251);
+    EXPECT_TRUE(codes.rs.code_page_evidence.files_elsewhere(codes.rs.code_page).empty());
 }
 
 // A tie: pages that read the bytes alike are no tie (German reads the same in Windows-1250); two
