@@ -155,10 +155,10 @@ std::int64_t reselect_side(Run& run, const Side& side, bool keep_deselections, L
 std::int64_t reselect_persons(Run& run, WorkFiles& files, bool keep_deselections) {
     AnalysisArrays& a = run.arrays;
     EstimationResults& est = a.estimation;
-    const Side side{
-        kPersonSlots,       a.person_status,         a.person_weights,     a.persons,
-        run.cv.pselect,     "PSELECT",               run.cv.namlen,           run.cv.person_plural, est.person_total,
-        est.active_persons, est.person_mean_measure, est.person_sd_measure};
+    const Side side{kPersonSlots,          a.person_status,         a.person_weights,
+                    a.persons,             run.cv.pselect,          msg::kPersonSelectionName,
+                    run.cv.namlen,         run.cv.person_plural,    est.person_total,
+                    est.active_persons,    est.person_mean_measure, est.person_sd_measure};
     auto read_label = [&](std::int64_t n, std::string& label) {
         read_person_name_record(run, files, n, label);
         return person_label_unit(run, n);
@@ -174,9 +174,10 @@ std::int64_t reselect_persons(Run& run, WorkFiles& files, bool keep_deselections
 std::int64_t reselect_items(Run& run, WorkFiles& files, bool keep_deselections) {
     AnalysisArrays& a = run.arrays;
     EstimationResults& est = a.estimation;
-    const Side side{kItemSlots,       a.item_status,         a.item_weights,     a.items,
-                    run.cv.iselect,   "ISELECT",             run.cv.itlen,          run.cv.item_plural, est.item_total,
-                    est.active_items, est.item_mean_measure, est.item_sd_measure};
+    const Side side{kItemSlots,          a.item_status,         a.item_weights,
+                    a.items,             run.cv.iselect,        msg::kItemSelectionName,
+                    run.cv.itlen,        run.cv.item_plural,    est.item_total,
+                    est.active_items,    est.item_mean_measure, est.item_sd_measure};
     auto read_label = [&](std::int64_t n, std::string& label) {
         read_item_label_record(run, files, n, label);
         return item_label_unit(run, n);

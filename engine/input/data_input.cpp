@@ -110,7 +110,7 @@ class DataPass {
         anchors_.warn_when_nothing_found(run_);
         weights_.warn_when_nothing_found(run_);
         if (selecting_ && tried_ > 0 && matched_ == 0)
-            show_message_line(run_, selection_left_no_one("PSELECT", cv_.pselect, tried_));
+            show_message_line(run_, selection_left_no_one(msg::kPersonSelectionName, cv_.pselect, tried_));
     }
     void report_records_input();
     void edit_codes_and_make_key();

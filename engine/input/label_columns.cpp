@@ -104,7 +104,7 @@ void build_item_weight_anchor_work_files(Run& run, WorkFiles& files,
         write_selected_value(run, weights, i, label);
     }
     if (selecting && tried > 0 && matched == 0)
-        show_message_line(run, selection_left_no_one("ISELECT", columns.iselect, tried));
+        show_message_line(run, selection_left_no_one(msg::kItemSelectionName, columns.iselect, tried));
     close_files(run, anchors, weights);
 }
 

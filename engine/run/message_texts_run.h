@@ -134,6 +134,8 @@ inline constexpr const char* kSelectionFoundNothingTail =
 inline constexpr const char* kSelectionLeftNoOne = " WARNING: ";
 inline constexpr const char* kSelectionLeftNoOneOf = " MATCHES NONE OF THE ";
 inline constexpr const char* kSelectionLeftNoOneTail = " LABELS IT WAS TRIED ON.";
+inline constexpr const char* kPersonSelectionName = "PSELECT";
+inline constexpr const char* kItemSelectionName = "ISELECT";
 inline constexpr const char* kFileIsFolder = "This is a folder, not a file";
 // The line after the file-error line of a write that failed: " Writing <path> failed: <why>"
 // (" Reading <path> ..." for a read).

@@ -184,6 +184,16 @@ TEST(LabelSelection, DataInputSelectsByColumnAndByLetter) {
                   {"PSELECT=Щ*"});
     EXPECT_EQ(selected(typed), shch) << typed.host.screen();
 
+    // The reverse: the pattern in a Windows-1251 control file, the labels in UTF-8.
+    std::string utf8_data;
+    for (int p = 0; p < 8; ++p) utf8_data += std::string(p % 2 ? "01 " : "10 ") + names[p % 4] + "\n";
+    AnalysisRun page_control;
+    write_file(page_control.dir.file("u8.txt"), utf8_data);
+    page_control.analyse(in_page(lines({"TITLE=Выбор", "NI=2", "ITEM1=1", "NAME1=4", "NAMLEN=8", "CODES=01",
+                                        "PSELECT=Щ*", "DATA=u8.txt", "&END", "A", "B", "END LABELS"}),
+                                 CodePage::Windows1251));
+    EXPECT_EQ(selected(page_control), shch) << page_control.host.screen();
+
     AnalysisRun nobody;
     nobody.analyse(control("PSELECT=??????F"));
     EXPECT_TRUE(nobody.shows(" WARNING: PSELECT=??????F* MATCHES NONE OF THE 24 LABELS IT WAS TRIED ON."))
