@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "engine/driver/run_analysis.h"
-#include "engine/run/messages.h"
-#include "tests/support/test_files.h"
-#include "tests/support/test_host.h"
+#include "tests/support/analysis_run.h"
 
 using namespace korvelan;
 using namespace korvelan::testing;
@@ -95,31 +93,28 @@ struct Typed {
     std::string line;                   // the typed line of further instructions
 };
 
-// The PFILE= of the run, or the report's lines when it failed.
+// The PFILE= of the run, or the screen's lines when it failed.
 std::string measures(const Script& s, Page page, const Typed& typed) {
-    ScratchDir dir, temp;
-    CwdGuard cwd;
-    TestHost host;
-    korvelan::Run run;
-    run.host = &host;
-    run.fixed_time = std::tm{};
-    host.settings.temp_directory = temp.path;
-    write_file(dir.file("data.txt"), in_page(data(s), page));
-    write_file(dir.file("ctl.txt"),
-               in_page(std::string("TITLE=") + s.title +
-                           "\nNI=10\nITEM1=1\nNAME1=12\nNAMLEN=10\nDATA=data.txt\nTABLES=0\nPFILE=" +
-                           dir.file("pf.txt") + "\n" + typed.inside + "&END\n" + item_labels(s) + "END LABELS\n",
-                       page));
-    // The line of further instructions is asked for after the report's name when neither is an
-    // argument.
-    run.args = {dir.file("ctl.txt")};
-    if (typed.line.empty()) run.args.insert(run.args.end(), {dir.file("out.txt"), "BATCH=Y"});
-    else host.answers = {dir.file("out.txt"), typed.line};
-    for (const std::string& a : typed.arguments) run.args.push_back(a);
-    const int status = run_analysis(run);
-    delete_work_files_at_exit(run);
-    if (status != 0) return "exit " + std::to_string(status) + "\n" + host.screen();
-    return read_file(dir.file("pf.txt"));
+    AnalysisRun r;
+    write_file(r.dir.file("data.txt"), in_page(data(s), page));
+    const std::string control =
+        in_page(std::string("TITLE=") + s.title +
+                    "\nNI=10\nITEM1=1\nNAME1=12\nNAMLEN=10\nDATA=data.txt\nTABLES=0\nPFILE=" +
+                    r.dir.file("pf.txt") + "\n" + typed.inside + "&END\n" + item_labels(s) + "END LABELS\n",
+                page);
+    if (typed.line.empty()) {
+        r.run_whole(control, typed.arguments);
+    } else {
+        // The line of further instructions is asked for after the report's name when neither is
+        // an argument.
+        r.run.fixed_time = std::tm{};
+        write_file(r.dir.file("ctl.txt"), control);
+        r.run.args = {r.dir.file("ctl.txt")};
+        r.host.answers = {r.dir.file("out.txt"), typed.line};
+        r.exit_status = run_analysis(r.run);
+    }
+    if (r.exit_status != 0) return "exit " + std::to_string(r.exit_status) + "\n" + r.host.screen();
+    return read_file(r.dir.file("pf.txt"));
 }
 
 }  // namespace
