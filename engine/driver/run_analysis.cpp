@@ -195,6 +195,7 @@ void analyse(Run& run) {
     settle_model_letter(run);
     add_report_menu_entry(run);
     settle_code_page_from_input_files(run);
+    put_typed_codes_in_page(run);
     write_report_banner(run);
 
     form_rating_scale_groups(run);

@@ -86,6 +86,7 @@ struct Side {
     const std::vector<float>& weights;
     std::int64_t count;
     std::string_view pattern;  // PSELECT= or ISELECT=
+    const char* name;          // "PSELECT" or "ISELECT"
     int label_length;          // NAMLEN= or ITLEN=
     const std::string& plural;
     // The run-wide results of the side.
@@ -111,6 +112,8 @@ std::int64_t reselect_side(Run& run, const Side& side, bool keep_deselections, L
     std::int32_t extreme = 0;
     std::int32_t not_extreme = 0;
     const bool everyone = trim(side.pattern) == "*";
+    const std::string pattern = selection_pattern_text(run, side.pattern);
+    std::int64_t tried = 0;
     std::string label;
     const std::int64_t count =
         std::min<std::int64_t>(side.count, static_cast<std::int64_t>(side.statuses.size()) - 1);
@@ -121,7 +124,9 @@ std::int64_t reselect_side(Run& run, const Side& side, bool keep_deselections, L
             bool match = everyone;
             if (!match) {
                 const ColumnUnit unit = read_label(n, label);
-                match = is_selected(match_label_selection(side.pattern, label, side.label_length, unit));
+                ++tried;
+                match = is_selected(
+                    match_label_selection(pattern, label, side.label_length, unit, run.rs.code_page));
             }
             if (match)
                 ++selected;
@@ -134,6 +139,8 @@ std::int64_t reselect_side(Run& run, const Side& side, bool keep_deselections, L
             ++(is_extreme(s) ? extreme : not_extreme);
         }
     }
+    if (tried > 0 && selected == 0)
+        show_message_line(run, selection_left_no_one(side.name, side.pattern, tried));
     show_selected(run, side.plural, selected);
     combine_and_finish(a, side.slots);
     side.total = extreme + not_extreme;
@@ -148,10 +155,10 @@ std::int64_t reselect_side(Run& run, const Side& side, bool keep_deselections, L
 std::int64_t reselect_persons(Run& run, WorkFiles& files, bool keep_deselections) {
     AnalysisArrays& a = run.arrays;
     EstimationResults& est = a.estimation;
-    const Side side{
-        kPersonSlots,       a.person_status,         a.person_weights,     a.persons,
-        run.cv.pselect,     run.cv.namlen,           run.cv.person_plural, est.person_total,
-        est.active_persons, est.person_mean_measure, est.person_sd_measure};
+    const Side side{kPersonSlots,          a.person_status,         a.person_weights,
+                    a.persons,             run.cv.pselect,          msg::kPersonSelectionName,
+                    run.cv.namlen,         run.cv.person_plural,    est.person_total,
+                    est.active_persons,    est.person_mean_measure, est.person_sd_measure};
     auto read_label = [&](std::int64_t n, std::string& label) {
         read_person_name_record(run, files, n, label);
         return person_label_unit(run, n);
@@ -167,9 +174,10 @@ std::int64_t reselect_persons(Run& run, WorkFiles& files, bool keep_deselections
 std::int64_t reselect_items(Run& run, WorkFiles& files, bool keep_deselections) {
     AnalysisArrays& a = run.arrays;
     EstimationResults& est = a.estimation;
-    const Side side{kItemSlots,       a.item_status,         a.item_weights,     a.items,
-                    run.cv.iselect,   run.cv.itlen,          run.cv.item_plural, est.item_total,
-                    est.active_items, est.item_mean_measure, est.item_sd_measure};
+    const Side side{kItemSlots,          a.item_status,         a.item_weights,
+                    a.items,             run.cv.iselect,        msg::kItemSelectionName,
+                    run.cv.itlen,        run.cv.item_plural,    est.item_total,
+                    est.active_items,    est.item_mean_measure, est.item_sd_measure};
     auto read_label = [&](std::int64_t n, std::string& label) {
         read_item_label_record(run, files, n, label);
         return item_label_unit(run, n);

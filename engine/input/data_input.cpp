@@ -96,7 +96,8 @@ class DataPass {
           weights_{&ControlVariables::pweight, "PWEIGHT", "ZPW", kPersonWeightUnit},
           anchors_{&ControlVariables::pafile, "PAFILE", "ZPA", kPersonAnchorUnit},
           echo_(run),
-          selecting_(trim(run.cv.pselect) != "*") {}
+          selecting_(trim(run.cv.pselect) != "*"),
+          pattern_(selection_pattern_text(run, run.cv.pselect)) {}
 
     void open_work_files() {
         open_person_work_files(run_, files_.layout);
@@ -108,6 +109,8 @@ class DataPass {
     void warn_when_nothing_found() const {
         anchors_.warn_when_nothing_found(run_);
         weights_.warn_when_nothing_found(run_);
+        if (selecting_ && tried_ > 0 && matched_ == 0)
+            show_message_line(run_, selection_left_no_one(msg::kPersonSelectionName, cv_.pselect, tried_));
     }
     void report_records_input();
     void edit_codes_and_make_key();
@@ -135,6 +138,9 @@ class DataPass {
     PersonColumns anchors_;
     RecordEcho echo_;
     bool selecting_;
+    std::string pattern_;  // PSELECT= as it is matched
+    std::int64_t tried_ = 0;    // labels PSELECT= was tried on
+    std::int64_t matched_ = 0;  // and those it selected
     std::string label_;
     std::size_t label_bytes_ = 0;  // of the label's NAMLEN= characters
     std::int32_t persons_ = 0;
@@ -268,12 +274,15 @@ void DataPass::store_person(std::int32_t p) {
     std::int8_t& status = run_.arrays.person_status_input[static_cast<std::size_t>(p)];
     // The label's columns are those of the record it was read from.
     const ColumnUnit unit = record_.column_unit();
-    if (status != status::kDeleted && selecting_ &&
-        !is_selected(match_label_selection(trim(cv_.pselect),
-                                           std::string_view(label_).substr(0, label_bytes_),
-                                           cv_.namlen, unit))) {
-        status = status::kDeleted;
-        input.highest_person_touched = std::max(input.highest_person_touched, p);
+    if (status != status::kDeleted && selecting_) {
+        ++tried_;
+        if (is_selected(match_label_selection(pattern_, std::string_view(label_).substr(0, label_bytes_),
+                                              cv_.namlen, unit, run_.rs.code_page))) {
+            ++matched_;
+        } else {
+            status = status::kDeleted;
+            input.highest_person_touched = std::max(input.highest_person_touched, p);
+        }
     }
     std::string_view stored = std::string_view(label_).substr(0, label_bytes_);
     if (trim(stored).empty()) {

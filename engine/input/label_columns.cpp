@@ -80,21 +80,31 @@ void build_item_weight_anchor_work_files(Run& run, WorkFiles& files,
     open_when_selection(run, columns.iweight, columns.weight_selection, "IWEIGHT", "ZIW", weights);
     open_when_selection(run, columns.iafile, columns.anchor_selection, "IAFILE", "ZIA", anchors);
 
-    const std::string_view pattern = trim(columns.iselect);
-    const bool selecting = !pattern.empty() && pattern != "*";
+    const bool selecting = !trim(columns.iselect).empty() && trim(columns.iselect) != "*";
+    const std::string pattern = selection_pattern_text(run, columns.iselect);
     if (!selecting && !weights.open && !anchors.open) return;
 
     const std::int32_t ni =
         std::min(files.layout.ni, static_cast<std::int32_t>(item_status.size()) - 1);
     std::string label;
+    std::int64_t tried = 0;
+    std::int64_t matched = 0;
     for (std::int32_t i = 1; i <= ni; ++i) {
         read_item_label_record(run, files, i, label);
-        if (selecting && !is_selected(match_label_selection(pattern, label, files.layout.itlen,
-                                                            item_label_unit(run, i))))
-            item_status[static_cast<std::size_t>(i)] = status::kDeleted;
+        std::int8_t& status = item_status[static_cast<std::size_t>(i)];
+        if (selecting && status != status::kDeleted) {
+            ++tried;
+            if (is_selected(match_label_selection(pattern, label, files.layout.itlen,
+                                                  item_label_unit(run, i), run.rs.code_page)))
+                ++matched;
+            else
+                status = status::kDeleted;
+        }
         write_selected_value(run, anchors, i, label);
         write_selected_value(run, weights, i, label);
     }
+    if (selecting && tried > 0 && matched == 0)
+        show_message_line(run, selection_left_no_one(msg::kItemSelectionName, columns.iselect, tried));
     close_files(run, anchors, weights);
 }
 

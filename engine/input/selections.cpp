@@ -5,6 +5,8 @@
 
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
+#include "engine/run/numtext.h"
+#include "engine/run/user_text.h"
 
 namespace korvelan {
 
@@ -15,26 +17,27 @@ std::string_view character_at(std::string_view s, std::size_t at) {
     return s.substr(at, utf8_character_size(s, at));
 }
 
-// Whether the label character ch is in the set (the characters between "{" and "}"): single
-// characters, and ranges a-b in either order with both ends included (by code point; a byte
-// outside any valid UTF-8 character counts as its own value).
-bool set_contains(std::string_view set, std::string_view ch) {
-    const char32_t c = character_code(ch, 0);
-    std::string_view before;  // the set's character before the one in hand
+// Whether the label character c is in the set (the characters between "{" and "}"): single
+// characters, and ranges a-b in either order with both ends included (by code point).
+bool set_contains(std::string_view set, char32_t c) {
+    bool after_first = false;  // whether the set has a character before the one in hand
+    char32_t before = 0;
     for (std::size_t k = 0; k < set.size();) {
         const std::string_view m = character_at(set, k);
         k += m.size();
-        if (m == "-" && !before.empty() && k < set.size() && set[k] != '-') {
+        const char32_t code = character_code(m, 0);
+        if (m == "-" && after_first && k < set.size() && set[k] != '-') {
             const std::string_view upper = character_at(set, k);
             k += upper.size();
-            char32_t lo = character_code(before, 0), hi = character_code(upper, 0);
+            char32_t lo = before, hi = character_code(upper, 0);
             if (lo > hi) std::swap(lo, hi);
             if (c >= lo && c <= hi) return true;
-            before = upper;  // the upper end was part of the range
+            before = character_code(upper, 0);  // the upper end was part of the range
             continue;
         }
-        if (m == ch) return true;
-        before = m;
+        if (code == c) return true;
+        before = code;
+        after_first = true;
     }
     return false;
 }
@@ -56,9 +59,17 @@ void clear(SelectedText& out) {
 
 namespace {
 
+// The character the user sees of the label's character of n bytes at byte at: a byte of its
+// own of 0x80 and above is a letter of the run's code page, as the label is shown.
+char32_t seen_character(std::string_view text, std::size_t at, std::size_t n, CodePage page) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return n == 1 && byte >= 0x80 ? code_page_character(page, byte) : character_code(text, at);
+}
+
 // The label's columns are walked a character at a time: j is the byte where the next character
-// starts, `inside` the columns of the character before it that "?" has not passed yet.
-int match_pattern(std::string_view pattern, const UnitColumns& label) {
+// starts, `inside` the columns of the character before it that "?" has not passed yet. The
+// pattern's characters (UTF-8) are compared with the label's as the user sees them.
+int match_pattern(std::string_view pattern, const UnitColumns& label, CodePage page) {
     const std::string_view text = label.text();
     std::size_t i = 0;
     std::size_t j = 0;
@@ -85,37 +96,62 @@ int match_pattern(std::string_view pattern, const UnitColumns& label) {
             return c == "{" ? pattern_match::kNotInSet : pattern_match::kCharacterDiffered;
         if (j >= text.size()) return pattern_match::kLabelEnded;
         const std::size_t n = label.character_at(j).bytes;
+        const char32_t seen = seen_character(text, j, n, page);
         if (c != "{") {
-            // Where every byte is a character, the pattern's bytes are compared as they are.
-            const std::size_t m = label.byte_characters() ? c.size() : n;
-            if (m != c.size() || text.compare(j, m, c) != 0) return pattern_match::kCharacterDiffered;
-            j += m;
+            if (character_code(c, 0) != seen) return pattern_match::kCharacterDiffered;
+            j += n;
             continue;
         }
         const std::size_t close = pattern.find('}', i);
         if (close == std::string_view::npos) return pattern_match::kNotInSet;
-        if (!set_contains(pattern.substr(i, close - i), text.substr(j, n)))
-            return pattern_match::kNotInSet;
+        if (!set_contains(pattern.substr(i, close - i), seen)) return pattern_match::kNotInSet;
         j += n;
         i = close + 1;
     }
     return pattern_match::kPatternUsedUp;
 }
 
+// Whether a pattern may also match past a label's leading blanks: one that begins with a
+// character the label must hold (not "?", a set or "*"), as "F*" has always selected the labels
+// " F..." too.
+bool may_skip_leading_blanks(std::string_view pattern) {
+    return !pattern.empty() && pattern[0] != '?' && pattern[0] != '{' && pattern[0] != '*';
+}
+
 }  // namespace
 
-int match_selection_pattern(std::string_view pattern, std::string_view label, ColumnUnit unit) {
-    return match_pattern(pattern, UnitColumns(label, unit));
+std::string_view label_as_seen(std::string_view label, int label_length, ColumnUnit unit) {
+    const UnitColumns columns(label, unit);
+    return trim_right(label.substr(0, columns.offset(static_cast<std::size_t>(std::max(label_length, 0)))));
+}
+
+std::string selection_pattern_text(const Run& run, std::string_view typed) {
+    return user_text(run, trim(typed));
+}
+
+int match_selection_pattern(std::string_view pattern, std::string_view label, ColumnUnit unit,
+                            CodePage page) {
+    return match_pattern(pattern, UnitColumns(label, unit), page);
 }
 
 int match_label_selection(std::string_view pattern, std::string_view label, int label_length,
-                          ColumnUnit unit) {
-    // The label's first label_length columns, trimmed.
+                          ColumnUnit unit, CodePage page) {
+    pattern = trim(pattern);
+    const std::string_view seen = label_as_seen(label, label_length, unit);
     const UnitColumns columns(label, unit);
-    const std::string_view kept =
-        trim(label.substr(0, columns.offset(static_cast<std::size_t>(std::max(label_length, 0)))));
-    const std::size_t from = kept.empty() ? 0 : static_cast<std::size_t>(kept.data() - label.data());
-    return match_pattern(trim(pattern), columns.part(from, from + kept.size()));
+    const int result = match_pattern(pattern, columns.part(0, seen.size()), page);
+    if (is_selected(result) || !may_skip_leading_blanks(pattern)) return result;
+    const std::size_t from = seen.find_first_not_of(' ');
+    if (from == 0 || from == std::string_view::npos) return result;
+    const int past_blanks = match_pattern(pattern, columns.part(from, seen.size()), page);
+    return is_selected(past_blanks) ? past_blanks : result;
+}
+
+std::string selection_left_no_one(std::string_view name, std::string_view pattern,
+                                  std::int64_t labels) {
+    return msg::kSelectionLeftNoOne + std::string(name) + "=" + std::string(trim(pattern)) +
+           msg::kSelectionLeftNoOneOf + std::string(trim(int_to_text_left(labels))) +
+           msg::kSelectionLeftNoOneTail;
 }
 
 bool parse_field_selection(Run& run, std::string_view selection, std::string_view variable_name,

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/input/delimited_records.h"
@@ -27,15 +28,29 @@ inline constexpr int kLabelEnded = -2;
 inline constexpr int kNotInSet = -4;
 }  // namespace pattern_match
 
-// Matches a pattern against a label (both as given, case-sensitive) whose columns are of the
-// unit: "?" passes one column, any other character of the pattern must stand at the column
-// where a character of the label starts. A "{" set without its "}" matches nothing.
+// Matches a pattern (UTF-8) against a label whose columns are of the unit, case-sensitive:
+// "?" passes one column, any other character of the pattern must stand at the column where a
+// character of the label starts and be the character the user sees there (a byte of its own of
+// 0x80 and above is the page's letter). A "{" set without its "}" matches nothing.
 int match_selection_pattern(std::string_view pattern, std::string_view label,
-                            ColumnUnit unit = ColumnUnit::Characters);
-// Matches the first label_length columns of a label, trimmed, against the trimmed pattern
-// (the person or item label against PSELECT= or ISELECT=).
+                            ColumnUnit unit = ColumnUnit::Characters,
+                            CodePage page = CodePage::Windows1252);
+// The label as every reader of its columns sees it: its first label_length columns as they
+// stand, trailing blanks trimmed (leading blanks are columns).
+std::string_view label_as_seen(std::string_view label, int label_length, ColumnUnit unit);
+// A PSELECT= or ISELECT= value as it is matched: trimmed, in UTF-8 (text of the run's code page
+// read in it), whether typed in the control file, on the command line or at run time.
+std::string selection_pattern_text(const Run& run, std::string_view typed);
+// Matches the label as seen (label_as_seen) against the trimmed pattern from its first column.
+// A pattern that begins with a character the label must hold (not "?", "{" or "*") also
+// matches past the label's leading blanks, as "F*" selects " F..." too.
 int match_label_selection(std::string_view pattern, std::string_view label, int label_length,
-                          ColumnUnit unit = ColumnUnit::Characters);
+                          ColumnUnit unit = ColumnUnit::Characters,
+                          CodePage page = CodePage::Windows1252);
+// The line that says a selection (name PSELECT or ISELECT) matched none of the labels it was
+// tried on.
+std::string selection_left_no_one(std::string_view name, std::string_view pattern,
+                                  std::int64_t labels);
 inline bool is_selected(int match_result) {
     return match_result >= 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/run/code_characters.h"
 
+#include <algorithm>
+
 #include "engine/run/message_texts.h"
 #include "engine/run/messages.h"
 #include "engine/run/numtext.h"
@@ -102,6 +104,47 @@ void store_run_codes(Run& run, std::string& codes, std::string_view instruction)
     if (!store_code_characters(run.cv.code_characters, codes))
         fatal_message(run, std::string(msg::kCodeCharactersFull) + std::string(instruction) +
                                std::string(trim_right(given)));
+}
+
+namespace {
+
+// The page's byte for the character a stand-in byte of the table stands for; 0 when the page
+// lacks it or the byte already stands for another character.
+unsigned char page_byte_of(const CodeCharacters& table, std::uint32_t cell, CodePage page) {
+    std::string bytes;
+    for (; cell != 0; cell >>= 8) bytes += static_cast<char>(cell & 0xFF);
+    const char32_t c = character_code(bytes, 0);
+    for (unsigned b = 0x80; b <= 0xFF; ++b)
+        if (code_page_character(page, static_cast<unsigned char>(b)) == c)
+            return table.cell[b] == 0 ? static_cast<unsigned char>(b) : 0;
+    return 0;
+}
+
+void put_codes_in_page(CodeCharacters& table, CodePage page, std::string& codes) {
+    for (char& ch : codes) {
+        const std::uint32_t cell = table.cell[static_cast<unsigned char>(ch)];
+        if (cell == 0) continue;
+        if (const unsigned char b = page_byte_of(table, cell, page)) {
+            table.alone[b] = true;
+            ch = static_cast<char>(b);
+        }
+    }
+}
+
+}  // namespace
+
+void put_typed_codes_in_page(Run& run) {
+    const TypedCodeStrings& typed = run.rs.typed_codes;
+    CodeCharacters& table = run.cv.code_characters;
+    if (table.empty() || !run.rs.code_page_evidence.any()) return;
+    const CodePage page = run.rs.code_page;
+    if (typed.codes) put_codes_in_page(table, page, run.cv.codes);
+    if (typed.new_scores) put_codes_in_page(table, page, run.cv.new_scores);
+    std::vector<std::string>& keys = run.arrays.strings.answer_keys;
+    // Keys read from the data records are the data's bytes already.
+    for (std::size_t n = static_cast<std::size_t>(std::max(run.cv.keys_in_data, 0));
+         n < std::min(keys.size(), typed.keys.size()); ++n)
+        if (typed.keys[n]) put_codes_in_page(table, page, keys[n]);
 }
 
 std::string shown_codes(const CodeCharacters& table, std::string_view codes) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvelan {
 
@@ -44,6 +45,21 @@ void use_code_characters(const CodeCharacters& table, std::string& text);
 // store_code_characters on a code string of the run's control file; when the table is full the
 // run stops, naming the instruction and the string.
 void store_run_codes(Run& run, std::string& codes, std::string_view instruction);
+
+// The code strings whose value was typed (command line or Specification dialog) with characters
+// beyond ASCII. Typed text is UTF-8, while the code strings of a control file in a one-byte code
+// page are that page's bytes: a typed string is put in the run's page once the page is settled.
+struct TypedCodeStrings {
+    bool codes = false;       // CODES=
+    bool new_scores = false;  // NEWSCR=
+    std::vector<bool> keys;   // index n - 1: KEYn=
+};
+
+// Puts each typed code string (run.rs.typed_codes) in the run's settled code page when text of
+// the run is in one: each character of several bytes it holds becomes the page's byte for it,
+// as the same string written in the control file holds it. A character the page lacks, and a
+// byte already standing for another character, stay as they are. The strings keep their length.
+void put_typed_codes_in_page(Run& run);
 
 // The code string as it is shown: each byte that stands for a character gives that character.
 std::string shown_codes(const CodeCharacters& table, std::string_view codes);

@@ -268,6 +268,26 @@ bool file_name_fits(Run& run, const ControlReading& rd, const KeywordRule& rule,
                                             std::to_string(width) + msg::kFileNameCanBeUsed);
 }
 
+// Marks a code string whose value was typed with characters beyond ASCII, to be put in the
+// run's code page once it is settled; a value of the control file or an SPFILE= file (or an
+// ASCII one) unmarks it.
+void note_typed_code_string(Run& run, const ControlReading& rd, const KeywordRule& rule,
+                            const Instruction& in) {
+    if (rd.pass == ReadPass::Runtime) return;
+    TypedCodeStrings& typed = run.rs.typed_codes;
+    const bool beyond_ascii = current_unit(rd) == 0 && !all_ascii(in.value);
+    if (rule.action == StoreAction::AnswerKey) {
+        const auto n = static_cast<std::size_t>(std::max(key_number(in.name), 0));
+        if (n == 0) return;
+        if (typed.keys.size() < n) typed.keys.resize(n, false);
+        typed.keys[n - 1] = beyond_ascii;
+    } else if (rule.stage == ChainStage::Text && rule.field.text == &ControlVariables::codes) {
+        typed.codes = beyond_ascii;
+    } else if (rule.stage == ChainStage::Text && rule.field.text == &ControlVariables::new_scores) {
+        typed.new_scores = beyond_ascii;
+    }
+}
+
 Taken try_rule(Run& run, ControlReading& rd, const KeywordRule& rule, const Instruction& in,
                float number) {
     if (!rule_matches(rule, in.name)) return Taken::No;
@@ -297,6 +317,7 @@ Taken try_rule(Run& run, ControlReading& rd, const KeywordRule& rule, const Inst
         case ChainStage::Integer: store_integer(run.cv, rule, number); break;
         case ChainStage::Second: store_second_reading(run, rd, rule, in); break;
     }
+    if (ok) note_typed_code_string(run, rd, rule, in);
     return ok ? Taken::Yes : Taken::Problem;
 }
 

@@ -245,6 +245,7 @@ void read_control_file(Run& run, ReadPass pass, ItemDefinitionStrings* strings) 
 void set_control_defaults(Run& run) {
     if (run.host) run.host->write_text_window_line(msg::kReadingControlVariables);
     run.cv = ControlVariables{};
+    run.rs.typed_codes = {};
     run.cv.batch_flag = run.rs.batch ? 'Y' : 'N';
     run.cv.title = pad_bytes(run.rs.control_file, width::kTitle);
     run.rep.persons_input = 0;

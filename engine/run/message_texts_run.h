@@ -130,6 +130,12 @@ inline constexpr const char* kFixedAfterRun =
 inline constexpr const char* kSelectionFoundNothing = " WARNING: ";
 inline constexpr const char* kSelectionFoundNothingTail =
     " FINDS NO VALUE IN ANY LABEL. NOTHING IS ANCHORED OR WEIGHTED BY IT.";
+// " WARNING: PSELECT=F* MATCHES NONE OF THE 120 LABELS IT WAS TRIED ON."
+inline constexpr const char* kSelectionLeftNoOne = " WARNING: ";
+inline constexpr const char* kSelectionLeftNoOneOf = " MATCHES NONE OF THE ";
+inline constexpr const char* kSelectionLeftNoOneTail = " LABELS IT WAS TRIED ON.";
+inline constexpr const char* kPersonSelectionName = "PSELECT";
+inline constexpr const char* kItemSelectionName = "ISELECT";
 inline constexpr const char* kFileIsFolder = "This is a folder, not a file";
 // The line after the file-error line of a write that failed: " Writing <path> failed: <why>"
 // (" Reading <path> ..." for a read).

@@ -180,6 +180,8 @@ struct RunState {
     // that text as the files are read; such text becomes UTF-8 where it leaves the program.
     CodePageEvidence code_page_evidence;
     CodePage code_page = CodePage::Windows1252;
+    // The code strings whose value was typed in UTF-8 beyond ASCII, put in the page once settled.
+    TypedCodeStrings typed_codes;
     // Record length of the item label work file ZJJ: its longest label line, at least 5.
     std::int32_t item_label_record_length = 0;
     // The XFILE= fields and entry limits the Output Files menu writes (15 positions, blank = not

@@ -307,3 +307,25 @@ TEST_F(RuntimeTest, PersonSelectionCountsColumnsInEachLabelsUnit) {
     EXPECT_TRUE(host.shows("PERSONS SELECTED: 2\n")) << host.screen();
     EXPECT_EQ(a.person_status, (Statuses{0, -9, 1, 2, -10, -11, -3}));
 }
+
+TEST_F(RuntimeTest, PersonSelectionReadsLabelsAsTheyStandInTheirLetters) {
+    // Right-aligned IDs keep their leading blanks as columns; a Windows-1251 label is matched by
+    // its letters, typed in UTF-8.
+    run.rs.code_page = CodePage::Windows1251;
+    WorkFiles files = run_work_files(run);
+    write_person_name_record(run, files, 1, "  7 F");
+    write_person_name_record(run, files, 2, "150 M");
+    write_person_name_record(run, files, 3, "\xd9\xf3 F", ColumnUnit::Bytes);  // "Щу F"
+    write_person_name_record(run, files, 4, " 42 F");
+    apply("PSELECT=????F");
+    EXPECT_TRUE(host.shows("PERSONS SELECTED: 2\n")) << host.screen();
+    EXPECT_EQ(a.person_status, (Statuses{0, 1, -9, -8, 0, -11, -3}));
+    apply("PSELECT=Щ*");
+    EXPECT_TRUE(host.shows("PERSONS SELECTED: 1\n")) << host.screen();
+    EXPECT_EQ(a.person_status, (Statuses{0, -9, -9, 2, -10, -11, -3}));
+    apply("PSELECT=7*");  // a pattern that begins with a letter matches past leading blanks
+    EXPECT_TRUE(host.shows("PERSONS SELECTED: 1\n")) << host.screen();
+    apply("PSELECT=?????Z");
+    EXPECT_TRUE(host.shows(" WARNING: PSELECT=?????Z* MATCHES NONE OF THE 5 LABELS IT WAS TRIED ON.\n"))
+        << host.screen();
+}

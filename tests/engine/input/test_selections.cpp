@@ -169,6 +169,7 @@ TEST_F(SelectionTest, ColumnsAreThoseOfTheLabelsUnit) {
         {ColumnUnit::ScreenColumns, "王伟 M", "王伟", "伟", 6},
     };
     FieldSelection parsed;
+    run.rs.code_page = CodePage::Windows1251;
     for (const Case& c : cases) {
         const std::string at_m = "$S" + std::to_string(c.m) + "W1+$S1W3+$S2E3+$S20W2";
         ASSERT_TRUE(parse_field_selection(run, at_m, "DIF", SelectionUse::Label, parsed));
@@ -177,13 +178,18 @@ TEST_F(SelectionTest, ColumnsAreThoseOfTheLabelsUnit) {
         const std::string before_m(static_cast<std::size_t>(c.m - 1), '?');
         EXPECT_EQ(match_selection_pattern(before_m + "{LM}", c.label, c.unit), pm::kPatternUsedUp) << c.label;
         EXPECT_EQ(match_selection_pattern(before_m.substr(1) + "M*", c.label, c.unit), pm::kCharacterDiffered);
-        EXPECT_TRUE(is_selected(match_label_selection(c.first3, c.label, 3, c.unit))) << c.label;
-        EXPECT_EQ(match_label_selection(c.first3 + "M", c.label, 3, c.unit), pm::kLabelEnded) << c.label;
+        // The pattern as the user types it: the label's letters in UTF-8.
+        const std::string typed = selection_pattern_text(run, c.first3);
+        const CodePage page = run.rs.code_page;
+        EXPECT_TRUE(is_selected(match_label_selection(typed, c.label, 3, c.unit, page))) << c.label;
+        EXPECT_EQ(match_label_selection(typed + "M", c.label, 3, c.unit, page), pm::kLabelEnded) << c.label;
     }
     // After "?" in a character of two columns, the next column stands inside it.
     EXPECT_EQ(match_selection_pattern("?ё*", "Пётр", ColumnUnit::Bytes), pm::kCharacterDiffered);
     EXPECT_EQ(match_selection_pattern("??{ё}*", "Пётр", ColumnUnit::Bytes), pm::kStoppedAtStar);
     EXPECT_EQ(match_selection_pattern("?伟", "王伟", ColumnUnit::ScreenColumns), pm::kCharacterDiffered);
-    // A pattern typed in the code page matches byte for byte.
-    EXPECT_EQ(match_selection_pattern("\xcf\xb8*", "\xcf\xb8\xf2", ColumnUnit::Bytes), pm::kStoppedAtStar);
+    // A pattern typed in the code page is read in it, as its labels are.
+    EXPECT_EQ(match_selection_pattern(selection_pattern_text(run, "\xcf\xb8\xf2*"), "\xcf\xb8\xf2",
+                                      ColumnUnit::Bytes, CodePage::Windows1251),
+              pm::kStoppedAtStar);
 }
