@@ -1,7 +1,5 @@
 #include "engine/input/entry_labels.h"
 
-#include <algorithm>
-
 #include "engine/input/data_input.h"
 #include "engine/input/work_files.h"
 #include "engine/run/numtext.h"
@@ -20,7 +18,7 @@ std::string first_word(std::string_view label) {
 // items carry none), a person's NAMLEN= columns. Without a label file nothing is labelled.
 void read_labels(Run& run, EntryLabels& labels) {
     labels.read = true;
-    labels.first_words.assign(static_cast<std::size_t>(std::max(labels.n, 0)) + 1, std::string());
+    labels.entry_of_word.clear();
     WorkFiles files = run_work_files(run);
     const bool items = labels.side == EntitySide::Items;
     if (items ? !files.layout.items_numbered && record_unit_length(run, unit::kItemLabels) < 1
@@ -30,7 +28,10 @@ void read_labels(Run& run, EntryLabels& labels) {
     for (std::int32_t e = 1; e <= labels.n; ++e) {
         if (items) read_item_label_record(run, files, e, label);
         else read_person_name_record(run, files, e, label);
-        labels.first_words[static_cast<std::size_t>(e)] = first_word(label);
+        const std::string word = first_word(label);
+        if (word.empty()) continue;
+        const auto [at, added] = labels.entry_of_word.emplace(word, e);
+        if (!added) at->second = -1;
     }
 }
 
@@ -38,13 +39,9 @@ void read_labels(Run& run, EntryLabels& labels) {
 
 std::int32_t entry_labelled(Run& run, EntryLabels& labels, std::string_view text) {
     if (!labels.read) read_labels(run, labels);
-    std::int32_t found = 0;
-    for (std::size_t e = 1; e < labels.first_words.size(); ++e) {
-        if (labels.first_words[e] != text) continue;
-        if (found != 0) return -1;
-        found = static_cast<std::int32_t>(e);
-    }
-    return found;
+    // Looked up by word, so that a file of as many lines as entries is not read in n x n steps.
+    const auto at = labels.entry_of_word.find(std::string(text));
+    return at == labels.entry_of_word.end() ? 0 : at->second;
 }
 
 void settle_label_entry(Run& run, EntryLabels& labels, ValueRow& row) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "engine/input/edit_files.h"
 #include "engine/input/value_fields.h"
@@ -17,7 +17,8 @@ struct EntryLabels {
     EntitySide side = EntitySide::Items;
     std::int32_t n = 0;  // entries 1..n
     bool read = false;
-    std::vector<std::string> first_words;  // [e]: the first word of entry e's label, as written
+    // The first word of each label, as written: the entry it labels, or -1 where several share it.
+    std::unordered_map<std::string, std::int32_t> entry_of_word;
 };
 
 // The entry whose label's first word is `text` (case as written): 0 when none is, -1 when more
